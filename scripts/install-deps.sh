@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
+  clang libclang-rt-14-dev
   ffmpeg curl tinyproxy iproute2 python3
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-rtsp python3-gi gir1.2-gst-rtsp-server-1.0

@@ -13,6 +13,9 @@
 
 namespace lumora::platform {
 
+// A thread's wake-up descriptor (platform/internal/doorbell.h).
+class Doorbell;
+
 class KernelObject {
  public:
   virtual ~KernelObject() = default;
@@ -31,6 +34,16 @@ class KernelObject {
   // True for objects a wait function accepts (events, timers, threads, mutexes, semaphores,
   // message queues); files and other handles in the table are not waitable.
   virtual bool IsWaitable() const { return true; }
+
+  // Called by a wait without any lock held, before each check of the object: a chance to
+  // notice outside state (a socket tied to an event) and signal the object.
+  virtual void PrepareCheck() {}
+
+  // Called with Lock() held when a wait by thread `tid` starts and ends on this object;
+  // `wake` rings that waiter out of its poll(). Only objects whose state can change without
+  // a trace in their descriptors need them (PulseEvent, a new signal source).
+  virtual void AddWaiterLocked(DWORD tid, const std::shared_ptr<Doorbell>& wake) {}
+  virtual void RemoveWaiterLocked(DWORD tid) {}
 
   std::mutex& Lock() { return lock_; }
 
@@ -54,7 +67,11 @@ namespace lumora::platform {
 
 // Something outside the event that can set it, such as a socket tied to the event by
 // WSAEventSelect. A wait on the event polls the source's descriptors too, and before each
-// check asks Poll() (without blocking) whether the event should now be set.
+// check asks Poll() (without blocking, no lock held) whether the event should now be set;
+// a true result sets the event. Each round of a wait calls Poll() first and AddPollFds()
+// after it, so AddPollFds should list only the readiness still of interest: a descriptor
+// that stays ready without Poll() ever answering true would wake the wait over and over.
+// Several threads waiting on the same event call these at the same time.
 class SignalSource {
  public:
   virtual ~SignalSource() = default;

@@ -126,7 +126,8 @@ typedef void* HGDIOBJ;
 typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
 typedef HKEY* PHKEY;
-typedef int (*FARPROC)();
+// void (*)(void) is the function type GCC lets every cast from GetProcAddress match.
+typedef void (*FARPROC)(void);
 
 #ifndef TRUE
 #define TRUE 1

@@ -18,4 +18,5 @@
 #include <libloaderapi.h>
 #include <winreg.h>
 #include <winuser.h>
+#include <mmsystem.h>
 #include <wincrt.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+#include <ole2.h>
+#include <ocidl.h>

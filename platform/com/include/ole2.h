@@ -1,0 +1,5 @@
+#pragma once
+
+#include <objbase.h>
+#include <oleauto.h>
+#include <oaidl.h>

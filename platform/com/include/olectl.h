@@ -1,0 +1,18 @@
+// OLE control helpers: the property frame and the self-registration result codes.
+#pragma once
+
+#include <ocidl.h>
+
+#ifndef SELFREG_E_TYPELIB
+#define SELFREG_E_TYPELIB ((HRESULT)0x80040200L)
+#endif
+#ifndef SELFREG_E_CLASS
+#define SELFREG_E_CLASS ((HRESULT)0x80040201L)
+#endif
+#define CTL_E_ILLEGALFUNCTIONCALL ((HRESULT)0x800A0005L)
+
+// Shows the property pages of the given objects in a (headless) property frame.
+STDAPI OleCreatePropertyFrame(HWND hwndOwner, UINT x, UINT y, LPCOLESTR lpszCaption,
+                              ULONG cObjects, LPUNKNOWN* ppUnk, ULONG cPages,
+                              LPCLSID pPageClsID, LCID lcid, DWORD dwReserved,
+                              LPVOID pvReserved);

@@ -1,0 +1,14 @@
+// Moves pixels from one image to another of any size through libswscale, the way the stretch
+// mode asks: HALFTONE averages areas when shrinking (SWS_AREA) and interpolates bilinearly
+// when enlarging (no overshoot at hard edges, as GDI's halftoning has none); every other mode takes the nearest pixel (SWS_POINT). Same size and format
+// is a plain row copy.
+#pragma once
+
+#include "pixel_image.h"
+
+namespace lumora::gdi {
+
+// False when libswscale cannot convert between the two formats or sizes.
+bool ScaleImage(const Image& src, const Image& dst, int stretchMode);
+
+}  // namespace lumora::gdi

@@ -1,0 +1,79 @@
+// Creation functions of the class table, one per entry. Each family defines its own; entries
+// whose filter or page is not built yet share CreateNotBuilt, which fails with E_NOTIMPL.
+#pragma once
+
+#include <streams.h>
+
+CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
+
+#define CreateH264RtpRphQx CreateNotBuilt
+#define CreateH264RtpRphPropertyPage CreateNotBuilt
+#define CreateH264RtpRphPropertyPageLog CreateNotBuilt
+#define CreateWzfFileReaderQx CreateNotBuilt
+#define CreateWzfFileReaderPropertyPage CreateNotBuilt
+#define CreateQmxDecoder CreateNotBuilt
+#define CreateQmxDecoderProperties CreateNotBuilt
+#define CreateQmxHttpReceiver CreateNotBuilt
+#define CreateQmxHttpReceiverProperties CreateNotBuilt
+#define CreateMpeg4HttpReceiverQxko CreateNotBuilt
+#define CreateHttpReceiverPropertyPage CreateNotBuilt
+#define CreateJpegDecoderQxko CreateNotBuilt
+#define CreateJpegDecoderPropertyPage CreateNotBuilt
+#define CreateJpegHttpReceiverQxko CreateNotBuilt
+#define CreateJpegHttpSenderPropertyPage CreateNotBuilt
+#define CreateJpegHttpReceiverPropertyPage CreateNotBuilt
+#define CreateJpegHttpReceiverQxcam CreateNotBuilt
+#define CreateJpegHttpSenderPropertyPageCam CreateNotBuilt
+#define CreateJpegHttpReceiverPropertyPageCam CreateNotBuilt
+#define CreateJpegVkfFileReaderQx CreateNotBuilt
+#define CreateJpegVkfFileReaderPropertyPage CreateNotBuilt
+#define CreateMp4RtpRphQx CreateNotBuilt
+#define CreateMpeg4RtpRphPropertyPage CreateNotBuilt
+#define CreateMpeg4RtpRphPropertyPageLog CreateNotBuilt
+#define CreateRtpReceiverQx CreateNotBuilt
+#define CreateRtpReceiverPropertyPageRtp CreateNotBuilt
+#define CreateRtpReceiverPropertyPageRtcp CreateNotBuilt
+#define CreateRtpReceiverPropertyPageLog CreateNotBuilt
+#define CreateRtpReceiverPropertyPageHttp CreateNotBuilt
+#define CreateRtpReceiverTrcam CreateNotBuilt
+#define CreateRtpReceiverPropertyPageRtpCam CreateNotBuilt
+#define CreateRtpReceiverPropertyPageRtcpCam CreateNotBuilt
+#define CreateRtpReceiverPropertyPageLogCam CreateNotBuilt
+#define CreateRtpReceiverPropertyPageHttpCam CreateNotBuilt
+#define CreateVkfFileReader CreateNotBuilt
+#define CreateVkfFileReaderPropertyPage CreateNotBuilt
+#define CreateMp4FileReader CreateNotBuilt
+#define CreateMp4FileReaderPropertyPage CreateNotBuilt
+#define CreatePlaybackQx CreateNotBuilt
+#define CreatePlaybackPropertyPage CreateNotBuilt
+#define CreateRawDataReceiver CreateNotBuilt
+#define CreateRawDataReceiverPropertyPage CreateNotBuilt
+#define CreateG726HttpReceiver CreateNotBuilt
+#define CreateG726HttpReceiverPropertyPage CreateNotBuilt
+#define CreateG726HttpReceiverPlay CreateNotBuilt
+#define CreateG726HttpReceiverPlayPropertyPage CreateNotBuilt
+#define CreateHttpSender CreateNotBuilt
+#define CreateG726RtpRphFilter CreateNotBuilt
+#define CreateG726RtpRphPropertyPage CreateNotBuilt
+#define CreateG726RtpRphPropertyPageLog CreateNotBuilt
+#define CreateG726RtpSphFilter CreateNotBuilt
+#define CreateG726RtpSphPropertyPage CreateNotBuilt
+#define CreateG726RtpSphPropertyPageLog CreateNotBuilt
+#define CreateDovlRtpSender CreateNotBuilt
+#define CreateDovlRtpSenderPropertyPageRtp CreateNotBuilt
+#define CreateDovlRtpSenderPropertyPageRtcp CreateNotBuilt
+#define CreateDovlRtpSenderPropertyPageLog CreateNotBuilt
+#define CreateVksFileReader CreateNotBuilt
+#define CreateRtspReceiver CreateNotBuilt
+#define CreateRtspReceiverPropertyPage CreateNotBuilt
+#define CreateHttpReceiverPush CreateNotBuilt
+#define CreateHttpReceiverPushPropertyPage CreateNotBuilt
+#define CreatePlaybackAudioQx CreateNotBuilt
+#define CreatePlaybackAudioPropertyPage CreateNotBuilt
+#define CreateJpegInAdapter CreateNotBuilt
+#define CreateH264RtpRphStream CreateNotBuilt
+#define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
+#define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt
+#define CreateG726RtpRphStream CreateNotBuilt
+#define CreateG726RtpRphStreamPropertyPage CreateNotBuilt
+#define CreateG726RtpRphStreamPropertyPageLog CreateNotBuilt

@@ -1,0 +1,25 @@
+// A fresh registry hive for one test, in a temporary folder that is removed afterwards.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lumora::test {
+
+class ScopedRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string folder_;
+};
+
+// Reads the default (or named) string value of HKEY_CLASSES_ROOT\<path>; empty when absent.
+std::string ReadClassesRootString(const std::string& path, const char* name = nullptr);
+bool ClassesRootKeyExists(const std::string& path);
+std::string GuidText(REFGUID guid);
+
+}  // namespace lumora::test
