@@ -4,3 +4,9 @@
 
 #include "lumora/class_ids.h"
 #include "lumora/media_types.h"
+#include "lumora/jpeg_decoder.h"
+#include "lumora/jpeg_in_adapter.h"
+#include "lumora/raw_data_receiver.h"
+#include "lumora/host_sinks.h"
+#include "lumora/secure_transport.h"
+#include "lumora/jpeg_http_receiver.h"

@@ -17,12 +17,12 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxHttpReceiverProperties CreateNotBuilt
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
 #define CreateHttpReceiverPropertyPage CreateNotBuilt
-#define CreateJpegDecoderQxko CreateNotBuilt
-#define CreateJpegDecoderPropertyPage CreateNotBuilt
-#define CreateJpegHttpReceiverQxko CreateNotBuilt
+CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateJpegDecoderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateJpegHttpReceiverQxko(LPUNKNOWN outer, HRESULT* phr);
 #define CreateJpegHttpSenderPropertyPage CreateNotBuilt
 #define CreateJpegHttpReceiverPropertyPage CreateNotBuilt
-#define CreateJpegHttpReceiverQxcam CreateNotBuilt
+CUnknown* CALLBACK CreateJpegHttpReceiverQxcam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateJpegHttpSenderPropertyPageCam CreateNotBuilt
 #define CreateJpegHttpReceiverPropertyPageCam CreateNotBuilt
 #define CreateJpegVkfFileReaderQx CreateNotBuilt
@@ -46,8 +46,8 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 #define CreateMp4FileReaderPropertyPage CreateNotBuilt
 #define CreatePlaybackQx CreateNotBuilt
 #define CreatePlaybackPropertyPage CreateNotBuilt
-#define CreateRawDataReceiver CreateNotBuilt
-#define CreateRawDataReceiverPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateRawDataReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 #define CreateG726HttpReceiver CreateNotBuilt
 #define CreateG726HttpReceiverPropertyPage CreateNotBuilt
 #define CreateG726HttpReceiverPlay CreateNotBuilt
@@ -70,7 +70,7 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 #define CreateHttpReceiverPushPropertyPage CreateNotBuilt
 #define CreatePlaybackAudioQx CreateNotBuilt
 #define CreatePlaybackAudioPropertyPage CreateNotBuilt
-#define CreateJpegInAdapter CreateNotBuilt
+CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
 #define CreateH264RtpRphStream CreateNotBuilt
 #define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
 #define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt

@@ -2,6 +2,7 @@
 // loaded into a process, frees them in the same order when it is unloaded, and hands every
 // call on to the DirectShow class library's own entry.
 #include <streams.h>
+#include <winresrc.h>
 
 #include "module/module_app.h"
 #include "qmx/decoder_core_context.h"
@@ -17,6 +18,8 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE 
   } else if (dwReason == DLL_PROCESS_DETACH) {
     DecoderCoreTerm();
     AfxTermExtensionModule(g_extensionModule);
+    // The pages' dialog templates and strings were registered under this module instance.
+    lumora::UnregisterModuleResources(hInstance);
   }
   return DllEntryPoint(hInstance, dwReason, lpReserved);
 }

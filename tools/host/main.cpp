@@ -1,24 +1,59 @@
-// lumora-host: the sample host. For now it loads the platform library and reports what the
-// platform provides to the module.
+// lumora-host: the sample host. It registers and lists the module's classes and runs graphs of
+// its filters.
+#include <objbase.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "class_list.h"
+#include "module_handle.h"
+
 namespace {
 
+// What the platform provides the module, with a live check of the kernel objects.
 int PrintPlatform() {
+  HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  const bool waited = WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+  CloseHandle(event);
   std::printf("lumora platform\n");
-  SetLastError(ERROR_SUCCESS);
-  std::printf("  last error      : %u\n", static_cast<unsigned>(GetLastError()));
-  return 0;
+  std::printf("  drive root      : %s\n", lumora::platform::DriveRoot().c_str());
+  std::printf("  registry        : %s\n", lumora::platform::RegistryPath().c_str());
+  std::printf("  kernel objects  : event wait %s\n", waited ? "ok" : "FAILED");
+  std::printf("  monotonic ticks : %u ms\n", static_cast<unsigned>(GetTickCount()));
+  std::printf("  module          : %s\n", ModuleHandle::DefaultPath().c_str());
+  return waited ? 0 : 1;
+}
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* help;
+};
+
+const Command kCommands[] = {
+    {"info", [](int, char**) { return PrintPlatform(); }, "what the platform provides"},
+    {"register", RunRegister, "[--module PATH]  register the module's classes"},
+    {"unregister", RunUnregister, "[--module PATH]  remove them again"},
+    {"list", RunList, "[--module PATH]  the class table: name, identifier, kind, merit, state"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: lumora-host COMMAND\n");
+  for (const Command& command : kCommands) std::fprintf(stderr, "  %-10s %s\n", command.name, command.help);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* command = argc > 1 ? argv[1] : "info";
-  if (std::strcmp(command, "info") == 0) return PrintPlatform();
-  std::fprintf(stderr, "usage: lumora-host [info]\n");
-  return 2;
+  const char* name = argc > 1 ? argv[1] : "info";
+  for (const Command& command : kCommands) {
+    if (std::strcmp(command.name, name) != 0) continue;
+    CoInitialize(nullptr);
+    const int result = command.run(argc, argv);
+    CoUninitialize();
+    return result;
+  }
+  return Usage();
 }

@@ -3,12 +3,7 @@
 
 #include <ocidl.h>
 
-#ifndef SELFREG_E_TYPELIB
-#define SELFREG_E_TYPELIB ((HRESULT)0x80040200L)
-#endif
-#ifndef SELFREG_E_CLASS
-#define SELFREG_E_CLASS ((HRESULT)0x80040201L)
-#endif
+// SELFREG_E_TYPELIB and SELFREG_E_CLASS come from winerror.h.
 #define CTL_E_ILLEGALFUNCTIONCALL ((HRESULT)0x800A0005L)
 
 // Shows the property pages of the given objects in a (headless) property frame.

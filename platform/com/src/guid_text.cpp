@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "hex_digit.h"
+
 namespace {
 
 constexpr int kGuidChars = 38;  // without the terminator
@@ -16,17 +18,10 @@ void PutHex(LPOLESTR& out, unsigned value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
 }
 
-int HexValue(OLECHAR c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
 bool ReadHex(LPCOLESTR& in, int digits, unsigned& value) {
   value = 0;
   for (int i = 0; i < digits; ++i) {
-    const int v = HexValue(in[i]);
+    const int v = lumora::platform::HexDigitValue(in[i]);
     if (v < 0) return false;
     value = (value << 4) | static_cast<unsigned>(v);
   }

@@ -4,6 +4,8 @@
 
 #include <amfilter.h>
 
+#include <atomic>
+
 class CTransformFilter;
 
 class CTransformInputPin : public CBaseInputPin {
@@ -119,4 +121,10 @@ class CTransformFilter : public CBaseFilter {
 
  private:
   void TakeAttachedOutputType(IMediaSample* pOutSample);
+  // Pause clears the two skip flags, but they belong to the streaming thread, which may be
+  // inside Receive at that moment holding m_csReceive (blocked in a paused renderer, say), so
+  // Pause cannot take that lock: it raises this request, and the input pin clears the flags
+  // under m_csReceive before the next sample reaches Receive.
+  std::atomic<bool> m_bClearSkipFlags{false};
+  void ClearSkipFlagsAfterPause();
 };

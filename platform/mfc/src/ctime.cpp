@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tm_system_time.h"
+
 namespace {
 
 // FILETIME counts 100 ns from 1601-01-01 UTC.
@@ -101,14 +103,7 @@ struct tm* CTime::GetLocalTm(struct tm* ptm) const {
 bool CTime::GetAsSystemTime(SYSTEMTIME& st) const {
   struct tm parts {};
   if (GetLocalTm(&parts) == nullptr) return false;
-  st.wYear = static_cast<WORD>(parts.tm_year + 1900);
-  st.wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  st.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  st.wDay = static_cast<WORD>(parts.tm_mday);
-  st.wHour = static_cast<WORD>(parts.tm_hour);
-  st.wMinute = static_cast<WORD>(parts.tm_min);
-  st.wSecond = static_cast<WORD>(parts.tm_sec);
-  st.wMilliseconds = 0;
+  st = lumora::platform::SystemTimeFromTm(parts);
   return true;
 }
 

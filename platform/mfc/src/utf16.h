@@ -10,6 +10,5 @@ namespace lumora::mfc {
 // Converts nLength code units, or up to the terminator when nLength is negative. Unpaired
 // surrogates become U+FFFD, as Windows' converter substitutes them.
 std::string Utf16ToAnsi(const WCHAR* text, int nLength = -1);
-void AppendCodePoint(std::string& out, char32_t cp);
 
 }  // namespace lumora::mfc

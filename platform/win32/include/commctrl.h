@@ -5,10 +5,6 @@
 #include <windef.h>
 #include <winuser.h>
 
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
-
 typedef struct tagINITCOMMONCONTROLSEX {
   DWORD dwSize;
   DWORD dwICC;

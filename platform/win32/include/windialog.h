@@ -1,115 +1,19 @@
 // Dialogs and the standard controls (edit, button, combo box, list box, static), headless:
 // a dialog is a window whose child windows are the controls of a template that the module
 // registered in code (see winresrc.h). Values are Windows' own, since pages compare them.
-// Constants that the window system may define as well are guarded so both can be included.
 #pragma once
 
 #include <windef.h>
 #include <winuser.h>
 
-typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+// DLGPROC, the DWLP_* offsets, the IDOK family and the window messages and styles the
+// dialogs share with every window come from winuser.h.
 
-// Window messages a dialog and its controls use.
-#ifndef WM_SETFOCUS
-#define WM_SETFOCUS 0x0007
-#endif
-#ifndef WM_KILLFOCUS
-#define WM_KILLFOCUS 0x0008
-#endif
-#ifndef WM_ENABLE
-#define WM_ENABLE 0x000A
-#endif
-#ifndef WM_SETTEXT
-#define WM_SETTEXT 0x000C
-#endif
-#ifndef WM_GETTEXT
-#define WM_GETTEXT 0x000D
-#endif
-#ifndef WM_GETTEXTLENGTH
-#define WM_GETTEXTLENGTH 0x000E
-#endif
-#ifndef WM_CLOSE
-#define WM_CLOSE 0x0010
-#endif
-#ifndef WM_NEXTDLGCTL
-#define WM_NEXTDLGCTL 0x0028
-#endif
-#ifndef WM_VKEYTOITEM
+// Window messages only the list and combo controls and the dialog manager send.
 #define WM_VKEYTOITEM 0x002E
-#endif
-#ifndef WM_CHARTOITEM
 #define WM_CHARTOITEM 0x002F
-#endif
-#ifndef WM_QUERYDRAGICON
 #define WM_QUERYDRAGICON 0x0037
-#endif
-#ifndef WM_COMPAREITEM
 #define WM_COMPAREITEM 0x0039
-#endif
-#ifndef WM_NOTIFY
-#define WM_NOTIFY 0x004E
-#endif
-#ifndef WM_GETDLGCODE
-#define WM_GETDLGCODE 0x0087
-#endif
-#ifndef WM_INITDIALOG
-#define WM_INITDIALOG 0x0110
-#endif
-#ifndef WM_COMMAND
-#define WM_COMMAND 0x0111
-#endif
-#ifndef WM_HSCROLL
-#define WM_HSCROLL 0x0114
-#endif
-#ifndef WM_VSCROLL
-#define WM_VSCROLL 0x0115
-#endif
-#ifndef WM_CTLCOLORMSGBOX
-#define WM_CTLCOLORMSGBOX 0x0132
-#define WM_CTLCOLOREDIT 0x0133
-#define WM_CTLCOLORLISTBOX 0x0134
-#define WM_CTLCOLORBTN 0x0135
-#define WM_CTLCOLORDLG 0x0136
-#define WM_CTLCOLORSCROLLBAR 0x0137
-#define WM_CTLCOLORSTATIC 0x0138
-#endif
-
-// Window styles the templates use.
-#ifndef WS_CHILD
-#define WS_CHILD 0x40000000L
-#endif
-#ifndef WS_VISIBLE
-#define WS_VISIBLE 0x10000000L
-#endif
-#ifndef WS_DISABLED
-#define WS_DISABLED 0x08000000L
-#endif
-#ifndef WS_BORDER
-#define WS_BORDER 0x00800000L
-#endif
-#ifndef WS_VSCROLL
-#define WS_VSCROLL 0x00200000L
-#endif
-#ifndef WS_HSCROLL
-#define WS_HSCROLL 0x00100000L
-#endif
-#ifndef WS_GROUP
-#define WS_GROUP 0x00020000L
-#endif
-#ifndef WS_TABSTOP
-#define WS_TABSTOP 0x00010000L
-#endif
-
-// Dialog window extra bytes: the message result and the user value of a dialog.
-#ifndef DWLP_MSGRESULT
-#define DWLP_MSGRESULT 0
-#endif
-#ifndef DWLP_DLGPROC
-#define DWLP_DLGPROC (DWLP_MSGRESULT + sizeof(LRESULT))
-#endif
-#ifndef DWLP_USER
-#define DWLP_USER (DWLP_DLGPROC + sizeof(DLGPROC))
-#endif
 
 // Dialog styles.
 #define DS_3DLOOK 0x0004L
@@ -118,19 +22,6 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define DS_MODALFRAME 0x0080L
 #define DS_CONTROL 0x0400L
 #define DS_CENTER 0x0800L
-
-// Standard command identifiers.
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#define IDCLOSE 8
-#define IDHELP 9
-#endif
 
 // Edit controls.
 #define ES_LEFT 0x0000L

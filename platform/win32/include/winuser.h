@@ -189,15 +189,9 @@
 #define GWLP_USERDATA (-21)
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-#ifndef DWLP_MSGRESULT
 #define DWLP_MSGRESULT 0
-#endif
-#ifndef DWLP_DLGPROC
 #define DWLP_DLGPROC (DWLP_MSGRESULT + sizeof(LRESULT))
-#endif
-#ifndef DWLP_USER
 #define DWLP_USER (DWLP_DLGPROC + sizeof(DLGPROC))
-#endif
 // The extra bytes of a dialog class on 64-bit Windows.
 #define DLGWINDOWEXTRA 48
 

@@ -18,6 +18,14 @@ ComPtr<IMemAllocator> NewAllocator() {
   return allocator;
 }
 
+// A new allocator of `buffers` 64-byte buffers, committed: what most tests start from.
+void CommitNew(ComPtr<IMemAllocator>& allocator, LONG buffers) {
+  allocator = NewAllocator();
+  ALLOCATOR_PROPERTIES request{buffers, 64, 1, 0}, actual{};
+  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
+  ASSERT_EQ(S_OK, allocator->Commit());
+}
+
 struct PropertiesCase {
   ALLOCATOR_PROPERTIES request;
   HRESULT result;
@@ -99,10 +107,8 @@ TEST(AllocatorTest, PropertiesCannotChangeWhileCommittedOrWithSamplesOut) {
 }
 
 TEST(AllocatorTest, NoWaitGetBufferTimesOutWhenAllSamplesAreOut) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 1));
   IMediaSample* first = nullptr;
   IMediaSample* second = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&first, nullptr, nullptr, 0));
@@ -113,10 +119,8 @@ TEST(AllocatorTest, NoWaitGetBufferTimesOutWhenAllSamplesAreOut) {
 }
 
 TEST(AllocatorTest, ASampleReturnsOnItsLastReleaseWithItsStateCleared) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 1));
   IMediaSample* sample = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, 0));
   REFERENCE_TIME start = 10, stop = 20;
@@ -135,10 +139,8 @@ TEST(AllocatorTest, ASampleReturnsOnItsLastReleaseWithItsStateCleared) {
 }
 
 TEST(AllocatorTest, GetBufferBlocksForAFreeSample) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 1));
   IMediaSample* held = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&held, nullptr, nullptr, 0));
   std::atomic<bool> got{false};
@@ -157,10 +159,8 @@ TEST(AllocatorTest, GetBufferBlocksForAFreeSample) {
 }
 
 TEST(AllocatorTest, DecommitReleasesABlockedGetBufferWithNotCommitted) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 1));
   IMediaSample* held = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&held, nullptr, nullptr, 0));
   std::atomic<HRESULT> result{S_OK};
@@ -179,10 +179,8 @@ TEST(AllocatorTest, DecommitReleasesABlockedGetBufferWithNotCommitted) {
 }
 
 TEST(AllocatorTest, ASampleOutlivesTheLastReferenceToItsAllocator) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{1, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 1));
   IMediaSample* sample = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, 0));
   allocator->Decommit();
@@ -194,10 +192,8 @@ TEST(AllocatorTest, ASampleOutlivesTheLastReferenceToItsAllocator) {
 }
 
 TEST(AllocatorTest, RecommitWhileSamplesAreOutKeepsThem) {
-  ComPtr<IMemAllocator> allocator = NewAllocator();
-  ALLOCATOR_PROPERTIES request{2, 64, 1, 0}, actual{};
-  ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
-  ASSERT_EQ(S_OK, allocator->Commit());
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_NO_FATAL_FAILURE(CommitNew(allocator, 2));
   IMediaSample* out = nullptr;
   ASSERT_EQ(S_OK, allocator->GetBuffer(&out, nullptr, nullptr, 0));
   ASSERT_EQ(S_OK, allocator->Decommit());

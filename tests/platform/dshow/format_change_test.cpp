@@ -30,10 +30,7 @@ class FormatChangeTest : public ::testing::Test {
     // A 32-bit frame is bigger than a 24-bit one: the buffers must hold either.
   }
   void TearDown() override {
-    StopAll({sink_.Get(), transform_.Get(), source_.Get()});
-    DisconnectPair(source_->OutputPin(), transform_->InputPin());
-    DisconnectPair(transform_->OutputPin(), sink_->InputPin());
-    LeaveAll({source_.Get(), transform_.Get(), sink_.Get()});
+    DismantleChain(source_.Get(), transform_.Get(), sink_.Get());
     sink_.Reset();
     transform_.Reset();
     source_.Reset();

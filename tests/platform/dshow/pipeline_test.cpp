@@ -25,10 +25,7 @@ class PipelineTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    StopAll({sink_.Get(), transform_.Get(), source_.Get()});
-    DisconnectPair(source_->OutputPin(), transform_->InputPin());
-    DisconnectPair(transform_->OutputPin(), sink_->InputPin());
-    LeaveAll({source_.Get(), transform_.Get(), sink_.Get()});
+    DismantleChain(source_.Get(), transform_.Get(), sink_.Get());
     sink_.Reset();
     transform_.Reset();
     source_.Reset();

@@ -29,10 +29,7 @@ class InPlaceTest : public ::testing::Test {
     JoinAll(graph_, {source_.Get(), filter_.Get(), sink_.Get()});
   }
   void TearDown() override {
-    StopAll({sink_.Get(), filter_.Get(), source_.Get()});
-    DisconnectPair(source_->OutputPin(), filter_->InputPin());
-    DisconnectPair(filter_->OutputPin(), sink_->InputPin());
-    LeaveAll({source_.Get(), filter_.Get(), sink_.Get()});
+    DismantleChain(source_.Get(), filter_.Get(), sink_.Get());
     sink_.Reset();
     filter_.Reset();
     source_.Reset();
@@ -207,10 +204,7 @@ TEST(DeferredInPlaceTest, SamplesHeldPastReceiveAreDeliveredLaterFromAnotherThre
   ASSERT_EQ(8u, samples.size());
   for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(static_cast<BYTE>(i), samples[i].firstByte);
   EXPECT_EQ(1, graph->CountEvents(EC_COMPLETE));
-  StopAll({sink.Get(), filter.Get(), source.Get()});
-  DisconnectPair(source->OutputPin(), filter->InputPin());
-  DisconnectPair(filter->OutputPin(), sink->InputPin());
-  LeaveAll({source.Get(), filter.Get(), sink.Get()});
+  DismantleChain(source.Get(), filter.Get(), sink.Get());
   sink.Reset();
   filter.Reset();
   source.Reset();

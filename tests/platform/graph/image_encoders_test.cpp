@@ -1,5 +1,6 @@
 #include "sinks/image_encoders.h"
 
+#include "byte_fields.h"
 #include "graph_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,8 @@ namespace {
 
 using namespace lumora::sinks;
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-  return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
-}
+using graphtest::Be32;
+using graphtest::Le32;
 
 // A bottom-up DIB whose pixel (x, y from the top) has R = 10x + y, G = 100 + y, B = 200 - x.
 struct TestPicture {
@@ -122,7 +118,7 @@ TEST_P(DecoderTest, FfmpegDecodesThePixels) {
   const auto [bits, png] = GetParam();
   graphtest::TempFolder folder;
   const TestPicture picture(7, 5, bits);
-  const std::string path = folder.Path() + (png ? "/picture.png" : "/picture.bmp");
+  const std::string path = folder.path() + (png ? "/picture.png" : "/picture.bmp");
   ASSERT_TRUE(WriteWholeFile(path, png ? EncodePng(picture.Frame()) : EncodeBmp(picture.Frame())));
   const std::string decoded = graphtest::CommandOutput(std::string(FFMPEG_EXECUTABLE) + " -v error -i '" + path +
                                                        "' -f rawvideo -pix_fmt rgb24 - 2>/dev/null");

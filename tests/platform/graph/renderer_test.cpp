@@ -1,5 +1,6 @@
 // The renderer stand-ins: presentation on the graph clock, IQualProp counters, cueing in
 // pause, and the BMP, PNG and WAV files they write.
+#include "byte_fields.h"
 #include "graph_fixture.h"
 #include "test_filters.h"
 
@@ -17,15 +18,6 @@ using lumora::sinks::AudioRenderer;
 using lumora::sinks::ImageFormat;
 using lumora::sinks::NullRenderer;
 using lumora::sinks::VideoRenderer;
-
-uint32_t Le32(const std::string& b, size_t at) {
-  auto u = [&b](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
-  return u(at) | (u(at + 1) << 8) | (u(at + 2) << 16) | (u(at + 3) << 24);
-}
-
-uint16_t Le16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
 
 class RendererTest : public GraphTest {
  protected:
@@ -125,12 +117,12 @@ TEST_F(RendererTest, VideoFramesAreWrittenAsBitmapsThatReadBack) {
   config.frames = 3;
   VideoRenderer* video = Build(config, new VideoRenderer());
   video->SetSynchronized(false);
-  video->SetOutputFolder(folder_.Path(), ImageFormat::Bmp);
+  video->SetOutputFolder(folder_.path(), ImageFormat::Bmp);
   EXPECT_EQ(EC_COMPLETE, RunToCompletion());
   EXPECT_EQ(3, video->FramesWritten());
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
-    const std::string bmp = ReadFileBytes(folder_.Path() + "/frame_00000" + std::to_string(frame) + ".bmp");
+    const std::string bmp = ReadFileBytes(folder_.path() + "/frame_00000" + std::to_string(frame) + ".bmp");
     ASSERT_EQ(54u + 96u, bmp.size());
     EXPECT_EQ("BM", bmp.substr(0, 2));
     EXPECT_EQ(bmp.size(), Le32(bmp, 2));
@@ -153,12 +145,12 @@ TEST_F(RendererTest, PngFramesAreReadByFfprobe) {
   config.frameSize = 20 * 10 * 4;
   VideoRenderer* video = Build(config, new VideoRenderer());
   video->SetSynchronized(false);
-  video->SetOutputFolder(folder_.Path(), ImageFormat::Png);
+  video->SetOutputFolder(folder_.path(), ImageFormat::Png);
   EXPECT_EQ(EC_COMPLETE, RunToCompletion());
   ASSERT_EQ(1, video->FramesWritten());
   const std::string out = CommandOutput(std::string(FFPROBE_EXECUTABLE) +
                                         " -v error -show_entries stream=codec_name,width,height -of default=nw=1 '" +
-                                        folder_.Path() + "/frame_000000.png'");
+                                        folder_.path() + "/frame_000000.png'");
   EXPECT_NE(std::string::npos, out.find("codec_name=png")) << out;
   EXPECT_NE(std::string::npos, out.find("width=20")) << out;
   EXPECT_NE(std::string::npos, out.find("height=10")) << out;
@@ -173,7 +165,7 @@ TEST_F(RendererTest, AudioIsWrittenAsAValidWave) {
   config.frames = 5;
   AudioRenderer* audio = Build(config, new AudioRenderer());
   audio->SetSynchronized(false);
-  const std::string path = folder_.Path() + "/sound.wav";
+  const std::string path = folder_.path() + "/sound.wav";
   audio->SetOutputFile(path);
   EXPECT_EQ(EC_COMPLETE, RunToCompletion());
   EXPECT_EQ(5u * 3200u, audio->BytesRendered());

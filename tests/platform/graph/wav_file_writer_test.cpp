@@ -1,6 +1,8 @@
 #include "sinks/wav_file_writer.h"
 
+#include "byte_fields.h"
 #include "graph_fixture.h"
+#include "test_filters.h"
 
 #include <gtest/gtest.h>
 #include <mmreg.h>
@@ -9,30 +11,14 @@ namespace {
 
 using lumora::sinks::WavFileWriter;
 
-uint32_t Le32(const std::string& b, size_t at) {
-  auto u = [&b](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
-  return u(at) | (u(at + 1) << 8) | (u(at + 2) << 16) | (u(at + 3) << 24);
-}
-
-uint16_t Le16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-  f.nAvgBytesPerSec = rate * f.nBlockAlign;
-  return f;
-}
+using graphtest::Le16;
+using graphtest::Le32;
+using graphtest::PcmFormat;
 
 TEST(WavFileWriterTest, HeaderFieldsMatchTheStream) {
   graphtest::TempFolder folder;
-  const std::string path = folder.Path() + "/out.wav";
-  const WAVEFORMATEX format = Pcm(2, 8000, 16);
+  const std::string path = folder.path() + "/out.wav";
+  const WAVEFORMATEX format = PcmFormat(2, 8000, 16);
   WavFileWriter writer;
   ASSERT_TRUE(writer.Open(path, reinterpret_cast<const uint8_t*>(&format), sizeof format));
   std::vector<uint8_t> block(400, 0x11);
@@ -59,8 +45,8 @@ TEST(WavFileWriterTest, HeaderFieldsMatchTheStream) {
 
 TEST(WavFileWriterTest, OddDataGetsItsPadByte) {
   graphtest::TempFolder folder;
-  const std::string path = folder.Path() + "/odd.wav";
-  const WAVEFORMATEX format = Pcm(1, 11025, 8);
+  const std::string path = folder.path() + "/odd.wav";
+  const WAVEFORMATEX format = PcmFormat(1, 11025, 8);
   WavFileWriter writer;
   ASSERT_TRUE(writer.Open(path, reinterpret_cast<const uint8_t*>(&format), sizeof format));
   const uint8_t three[3] = {1, 2, 3};
@@ -76,7 +62,7 @@ TEST(WavFileWriterTest, RefusesAFormatTooShort) {
   graphtest::TempFolder folder;
   const uint8_t tiny[4] = {1, 0, 1, 0};
   WavFileWriter writer;
-  EXPECT_FALSE(writer.Open(folder.Path() + "/bad.wav", tiny, sizeof tiny));
+  EXPECT_FALSE(writer.Open(folder.path() + "/bad.wav", tiny, sizeof tiny));
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_FALSE(writer.Append(tiny, 4));
 }
@@ -84,8 +70,8 @@ TEST(WavFileWriterTest, RefusesAFormatTooShort) {
 #if defined(FFPROBE_EXECUTABLE)
 TEST(WavFileWriterTest, FfprobeReadsTheStream) {
   graphtest::TempFolder folder;
-  const std::string path = folder.Path() + "/probe.wav";
-  const WAVEFORMATEX format = Pcm(2, 16000, 16);
+  const std::string path = folder.path() + "/probe.wav";
+  const WAVEFORMATEX format = PcmFormat(2, 16000, 16);
   WavFileWriter writer;
   ASSERT_TRUE(writer.Open(path, reinterpret_cast<const uint8_t*>(&format), sizeof format));
   std::vector<uint8_t> second(64000, 0);

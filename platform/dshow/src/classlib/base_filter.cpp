@@ -209,28 +209,24 @@ HRESULT CBaseFilter::ReconnectPin(IPin* pPin, AM_MEDIA_TYPE const* pmt) {
 LONG CBaseFilter::GetPinVersion() { return m_PinVersion; }
 void CBaseFilter::IncrementPinVersion() { __atomic_add_fetch(&m_PinVersion, 1, __ATOMIC_ACQ_REL); }
 
-STDMETHODIMP CBaseFilter::Register() {
-  LPAMOVIESETUP_FILTER psetupdata = GetSetupData();
+namespace {
+
+// Register and Unregister: the filter's setup data through the system filter mapper; S_FALSE
+// for a filter that has none.
+HRESULT SetupThroughMapper(LPAMOVIESETUP_FILTER psetupdata, BOOL bRegister) {
   if (psetupdata == NULL) return S_FALSE;
   IFilterMapper2* pIFM2 = NULL;
   HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, NULL, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
                                 reinterpret_cast<void**>(&pIFM2));
   if (SUCCEEDED(hr)) {
-    hr = AMovieSetupRegisterFilter2(psetupdata, pIFM2, TRUE);
+    hr = AMovieSetupRegisterFilter2(psetupdata, pIFM2, bRegister);
     pIFM2->Release();
   }
   return hr;
 }
 
-STDMETHODIMP CBaseFilter::Unregister() {
-  LPAMOVIESETUP_FILTER psetupdata = GetSetupData();
-  if (psetupdata == NULL) return S_FALSE;
-  IFilterMapper2* pIFM2 = NULL;
-  HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, NULL, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
-                                reinterpret_cast<void**>(&pIFM2));
-  if (SUCCEEDED(hr)) {
-    hr = AMovieSetupRegisterFilter2(psetupdata, pIFM2, FALSE);
-    pIFM2->Release();
-  }
-  return hr;
-}
+}  // namespace
+
+STDMETHODIMP CBaseFilter::Register() { return SetupThroughMapper(GetSetupData(), TRUE); }
+
+STDMETHODIMP CBaseFilter::Unregister() { return SetupThroughMapper(GetSetupData(), FALSE); }

@@ -22,32 +22,20 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
   pPin->GetAllocatorRequirements(&prop);
   if (prop.cbAlign == 0) prop.cbAlign = 1;
 
-  HRESULT hr = pPin->GetAllocator(ppAlloc);
-  if (SUCCEEDED(hr)) {
-    hr = DecideBufferSize(*ppAlloc, &prop);
-    if (SUCCEEDED(hr)) {
-      hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-      if (SUCCEEDED(hr)) return NOERROR;
+  // The same settling for either candidate: size its buffers, tell downstream, or let it go.
+  auto settle = [&](HRESULT hr) {
+    if (SUCCEEDED(hr)) hr = DecideBufferSize(*ppAlloc, &prop);
+    if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
+    if (FAILED(hr) && *ppAlloc != NULL) {
+      (*ppAlloc)->Release();
+      *ppAlloc = NULL;
     }
-  }
-  if (*ppAlloc != NULL) {
-    (*ppAlloc)->Release();
-    *ppAlloc = NULL;
-  }
-
-  hr = InitAllocator(ppAlloc);
-  if (SUCCEEDED(hr)) {
-    hr = DecideBufferSize(*ppAlloc, &prop);
-    if (SUCCEEDED(hr)) {
-      hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-      if (SUCCEEDED(hr)) return NOERROR;
-    }
-  }
-  if (*ppAlloc != NULL) {
-    (*ppAlloc)->Release();
-    *ppAlloc = NULL;
-  }
-  return hr;
+    return hr;
+  };
+  // Downstream's own allocator first, then the pin's.
+  if (SUCCEEDED(settle(pPin->GetAllocator(ppAlloc)))) return NOERROR;
+  const HRESULT hr = settle(InitAllocator(ppAlloc));
+  return SUCCEEDED(hr) ? NOERROR : hr;
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** ppAlloc) { return CreateMemoryAllocator(ppAlloc); }

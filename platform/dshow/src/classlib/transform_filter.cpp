@@ -217,7 +217,14 @@ STDMETHODIMP CTransformFilter::Pause() {
     hr = StartStreaming();
   }
   if (SUCCEEDED(hr)) hr = CBaseFilter::Pause();
+  // Every pause starts a new run of skips (one EC_QUALITY_CHANGE each); see m_bClearSkipFlags.
+  m_bClearSkipFlags.store(true, std::memory_order_release);
+  return hr;
+}
+
+// Called by the input pin with m_csReceive held, before the sample reaches Receive.
+void CTransformFilter::ClearSkipFlagsAfterPause() {
+  if (!m_bClearSkipFlags.exchange(false, std::memory_order_acquire)) return;
   m_bSampleSkipped = FALSE;
   m_bQualityChanged = FALSE;
-  return hr;
 }

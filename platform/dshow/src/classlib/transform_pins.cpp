@@ -73,6 +73,7 @@ STDMETHODIMP CTransformInputPin::EndFlush() {
 
 STDMETHODIMP CTransformInputPin::Receive(IMediaSample* pSample) {
   CAutoLock lck(&m_pTransformFilter->m_csReceive);
+  m_pTransformFilter->ClearSkipFlagsAfterPause();
   HRESULT hr = CBaseInputPin::Receive(pSample);
   if (hr == S_OK) hr = m_pTransformFilter->Receive(pSample);
   return hr;

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "tm_system_time.h"
+
 namespace lumora::platform::inet {
 
 bool ParseHttpDate(const std::string& text, SYSTEMTIME& out) {
@@ -12,14 +14,7 @@ bool ParseHttpDate(const std::string& text, SYSTEMTIME& out) {
   if (seconds == -1) return false;
   tm parts{};
   if (gmtime_r(&seconds, &parts) == nullptr) return false;
-  out.wYear = static_cast<WORD>(parts.tm_year + 1900);
-  out.wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  out.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  out.wDay = static_cast<WORD>(parts.tm_mday);
-  out.wHour = static_cast<WORD>(parts.tm_hour);
-  out.wMinute = static_cast<WORD>(parts.tm_min);
-  out.wSecond = static_cast<WORD>(parts.tm_sec);
-  out.wMilliseconds = 0;
+  out = SystemTimeFromTm(parts);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // length means the component is not wanted.
 #include <string>
 
+#include "hex_digit.h"
 #include "url_parts.h"
 #include "wininet_call.h"
 
@@ -10,19 +11,12 @@ using namespace lumora::platform::inet;
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // ICU_DECODE / ICU_ESCAPE: %XX sequences become the bytes they stand for.
 std::string Unescaped(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-    int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+    int high = text[i] == '%' && i + 2 < text.size() ? lumora::platform::HexDigitValue(text[i + 1]) : -1;
+    int low = high >= 0 ? lumora::platform::HexDigitValue(text[i + 2]) : -1;
     if (low >= 0) {
       out += static_cast<char>(high * 16 + low);
       i += 2;

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#ifndef ERROR_CONTROL_ID_NOT_FOUND
-#define ERROR_CONTROL_ID_NOT_FOUND 1421L
-#endif
-
 namespace {
 
 std::string ControlText(HWND control) {

@@ -105,6 +105,9 @@ std::shared_ptr<SentMessage> MessageQueue::TakeSent() {
   if (sent_.empty()) return nullptr;
   auto message = std::move(sent_.front());
   sent_.pop_front();
+  // Sent messages are answered as they are taken: once none is left, there is no new sent
+  // input to wake a MsgWait for.
+  if (sent_.empty()) changed_ &= ~static_cast<UINT>(QS_SENDMESSAGE);
   return message;
 }
 

@@ -1,5 +1,7 @@
 #include "kernel/timer_object.h"
 
+#include "runtime/time/file_time.h"
+
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,21 +12,13 @@
 namespace lumora::platform {
 namespace {
 
-// 100 ns intervals between 1601-01-01 and 1970-01-01, the FILETIME and Unix epochs.
-constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
 constexpr int64_t kMaxDelayNs = std::numeric_limits<int64_t>::max() / 2;
-
-int64_t NowAsFileTime() {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return kUnixEpochAsFileTime + now.tv_sec * 10000000LL + now.tv_nsec / 100;
-}
 
 // A due time in the past fires at once; timerfd reads a zero value as "disarm", so the
 // smallest delay is one nanosecond.
 int64_t DelayNs(int64_t due) {
   const int64_t hundreds = due < 0 ? -std::max(due, -std::numeric_limits<int64_t>::max())
-                                   : due - NowAsFileTime();
+                                   : due - static_cast<int64_t>(NowAsFileTime());
   if (hundreds <= 0) return 1;
   return hundreds > kMaxDelayNs / 100 ? kMaxDelayNs : hundreds * 100;
 }

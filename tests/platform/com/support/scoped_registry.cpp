@@ -2,22 +2,11 @@
 
 #include <objbase.h>
 
-#include <filesystem>
-
 namespace lumora::test {
 
-void ScopedRegistryTest::SetUp() {
-  char pattern[] = "/tmp/lumora-com-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  folder_ = pattern;
-  lumora::platform::SetRegistryPathForTesting(folder_ + "/registry.hive");
-}
+void ScopedRegistryTest::SetUp() { lumora::platform::SetRegistryPathForTesting(folder_.Child("registry.hive")); }
 
-void ScopedRegistryTest::TearDown() {
-  lumora::platform::SetRegistryPathForTesting("");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+void ScopedRegistryTest::TearDown() { lumora::platform::SetRegistryPathForTesting(""); }
 
 std::string ReadClassesRootString(const std::string& path, const char* name) {
   HKEY key = nullptr;

@@ -8,13 +8,15 @@
 
 #include <string>
 
+#include "scoped_temp_folder.h"
+
 namespace lumora::test {
 
 class ScopedRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string folder_;
+  TempFolder folder_{"lumora-com-"};
 };
 
 // Reads the default (or named) string value of HKEY_CLASSES_ROOT\<path>; empty when absent.

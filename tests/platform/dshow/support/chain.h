@@ -17,4 +17,15 @@ HRESULT StopAll(std::initializer_list<IBaseFilter*> filters);
 // Both ends, so that no connection keeps a filter alive.
 void DisconnectPair(IPin* output, IPin* input);
 
+// Undoes a source -> middle -> sink chain: stops it downstream first, disconnects both
+// links and takes the three filters out of the graph. Any filters with OutputPin() and
+// InputPin() will do.
+template <class Source, class Middle, class Sink>
+void DismantleChain(Source* source, Middle* middle, Sink* sink) {
+  StopAll({sink, middle, source});
+  DisconnectPair(source->OutputPin(), middle->InputPin());
+  DisconnectPair(middle->OutputPin(), sink->InputPin());
+  LeaveAll({source, middle, sink});
+}
+
 }  // namespace lumora::test

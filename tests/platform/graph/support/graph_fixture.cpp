@@ -3,26 +3,14 @@
 #include <winreg.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace graphtest {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumora-graph-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 void GraphTest::SetUp() {
-  ASSERT_FALSE(folder_.Path().empty());
-  lumora::platform::SetRegistryPathForTesting(folder_.Path() + "/registry.hive");
+  ASSERT_FALSE(folder_.path().empty());
+  lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
   CoInitialize(nullptr);
   ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                    reinterpret_cast<void**>(graph_.Out())));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph/com_ref.h"
+#include "scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <streams.h>
@@ -14,18 +15,7 @@ namespace graphtest {
 
 using lumora::dshow::ComRef;
 
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using lumora::test::TempFolder;
 
 class GraphTest : public ::testing::Test {
  protected:

@@ -33,7 +33,7 @@ CMediaType StreamType(const GUID& subtype, ULONG sampleSize) {
   return type;
 }
 
-CMediaType PcmAudioType(WORD channels, DWORD samplesPerSecond, WORD bitsPerSample) {
+WAVEFORMATEX PcmFormat(WORD channels, DWORD samplesPerSecond, WORD bitsPerSample) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = channels;
@@ -42,6 +42,11 @@ CMediaType PcmAudioType(WORD channels, DWORD samplesPerSecond, WORD bitsPerSampl
   format.nBlockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
   format.nAvgBytesPerSec = samplesPerSecond * format.nBlockAlign;
   format.cbSize = 0;
+  return format;
+}
+
+CMediaType PcmAudioType(WORD channels, DWORD samplesPerSecond, WORD bitsPerSample) {
+  WAVEFORMATEX format = PcmFormat(channels, samplesPerSecond, bitsPerSample);
   CMediaType type;
   CreateAudioMediaType(&format, &type, TRUE);
   return type;

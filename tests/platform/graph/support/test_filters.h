@@ -19,6 +19,7 @@ inline constexpr GUID kTestSubtypeB = {0xC6152E4D, 0x4BF4, 0x49AF, {0x8A, 0xDB, 
 
 CMediaType RgbVideoType(LONG width, LONG height, WORD bitCount = 24);
 CMediaType StreamType(const GUID& subtype, ULONG sampleSize);
+WAVEFORMATEX PcmFormat(WORD channels, DWORD samplesPerSecond, WORD bitsPerSample);
 CMediaType PcmAudioType(WORD channels, DWORD samplesPerSecond, WORD bitsPerSample);
 
 // Who changed state, in order ("source:Pause", "transform:Run", ...).

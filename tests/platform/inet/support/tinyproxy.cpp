@@ -1,5 +1,7 @@
 #include "tinyproxy.h"
 
+#include "raw_tcp_server.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -32,16 +34,11 @@ std::string FindOnPath(const std::string& name) {
   return {};
 }
 
+// A loopback port free a moment ago, for tinyproxy to listen on.
 int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
+  int port = 0;
+  close(ReserveClosedPort(port));
+  return port;
 }
 
 bool Accepts(int port) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "scoped_temp_folder.h"
+
 class TempDrive : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -13,5 +15,6 @@ class TempDrive : public ::testing::Test {
   // The host path of a drive-C path's folder, e.g. HostPath("dir") = <root>/C/dir.
   std::string HostPath(const std::string& relative) const;
 
-  std::string root_;
+  lumora::test::TempFolder folder_{"mfc_drive_"};
+  const std::string root_ = folder_.path();
 };

@@ -1,23 +1,11 @@
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
+// The win32 tests' temporary folder (the shared TempFolder) and whole-file helpers.
 #pragma once
 
 #include <string>
 
+#include "scoped_temp_folder.h"
+
 namespace lumora::test {
-
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Child(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);

@@ -19,6 +19,21 @@ bool FormatAll(const char* format, va_list args, std::string& text) {
   return true;
 }
 
+// The checks and formatting the _s forms share: an invalid buffer or format fails with
+// EINVAL (an empty text in the buffer where there is one), a format error with an empty text.
+bool FormatChecked(char* buffer, size_t sizeOfBuffer, const char* format, va_list args, std::string& text) {
+  if (buffer == nullptr || sizeOfBuffer == 0 || format == nullptr) {
+    if (buffer != nullptr && sizeOfBuffer > 0) buffer[0] = '\0';
+    errno = EINVAL;
+    return false;
+  }
+  if (!FormatAll(format, args, text)) {
+    buffer[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
 int FailTooSmall(char* buffer) {
   buffer[0] = '\0';
   errno = ERANGE;
@@ -49,16 +64,8 @@ int _snprintf(char* buffer, size_t count, const char* format, ...) {
 }
 
 int vsprintf_s(char* buffer, size_t sizeOfBuffer, const char* format, va_list args) {
-  if (buffer == nullptr || sizeOfBuffer == 0 || format == nullptr) {
-    if (buffer != nullptr && sizeOfBuffer > 0) buffer[0] = '\0';
-    errno = EINVAL;
-    return -1;
-  }
   std::string text;
-  if (!FormatAll(format, args, text)) {
-    buffer[0] = '\0';
-    return -1;
-  }
+  if (!FormatChecked(buffer, sizeOfBuffer, format, args, text)) return -1;
   if (text.size() >= sizeOfBuffer) return FailTooSmall(buffer);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<int>(text.size());
@@ -74,16 +81,8 @@ int sprintf_s(char* buffer, size_t sizeOfBuffer, const char* format, ...) {
 
 int _vsnprintf_s(char* buffer, size_t sizeOfBuffer, size_t count, const char* format, va_list args) {
   if (buffer == nullptr && sizeOfBuffer == 0 && count == 0) return 0;
-  if (buffer == nullptr || sizeOfBuffer == 0 || format == nullptr) {
-    if (buffer != nullptr && sizeOfBuffer > 0) buffer[0] = '\0';
-    errno = EINVAL;
-    return -1;
-  }
   std::string text;
-  if (!FormatAll(format, args, text)) {
-    buffer[0] = '\0';
-    return -1;
-  }
+  if (!FormatChecked(buffer, sizeOfBuffer, format, args, text)) return -1;
   const bool truncate = count == _TRUNCATE;
   const size_t limit = truncate ? sizeOfBuffer - 1 : std::min(text.size(), count);
   if (!truncate && limit >= sizeOfBuffer) return FailTooSmall(buffer);

@@ -1,5 +1,6 @@
 // The process-wide debugger-output sink.
 #include <debugapi.h>
+#include <wchar_util.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,36 +86,6 @@ DebugSink& Sink() {
   return *sink;
 }
 
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string Utf8FromUtf16(const WCHAR* text) {
-  std::string out;
-  for (size_t i = 0; text[i] != 0; ++i) {
-    uint32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 DebugOutputCapture::DebugOutputCapture() { Sink().Attach(this); }
@@ -151,7 +122,7 @@ extern "C" void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
 }
 
 extern "C" void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
-  if (lpOutputString != nullptr) lumora::platform::Sink().Write(lumora::platform::Utf8FromUtf16(lpOutputString));
+  if (lpOutputString != nullptr) lumora::platform::Sink().Write(lumora::wtext::ToUtf8(lpOutputString));
 }
 
 extern "C" BOOL WINAPI IsDebuggerPresent(void) { return FALSE; }

@@ -3,6 +3,8 @@
 // exists on Windows.
 #include <drivepath.h>
 
+#include "runtime/files/path_components.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -65,28 +67,6 @@ char DriveLetter(const char* path) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The components after "X:", with "." dropped and ".." folded, never above the drive.
-std::vector<std::string> DriveComponents(const char* rest) {
-  std::vector<std::string> components;
-  std::string current;
-  for (const char* p = rest;; ++p) {
-    if (*p != '\0' && !IsSeparator(*p)) {
-      current += *p;
-      continue;
-    }
-    if (current == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (!current.empty() && current != ".") {
-      components.push_back(current);
-    }
-    current.clear();
-    if (*p == '\0') break;
-  }
-  return components;
-}
-
 bool MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -142,7 +122,8 @@ std::string MapDrivePath(const char* path) {
   if (path == nullptr) return std::string();
   if (!HasDriveLetter(path)) return path;
   std::string mapped = lumora::platform::DriveFolderOf(path);
-  for (const std::string& component : DriveComponents(path + 2)) mapped += '/' + component;
+  // The components after "X:", never above the drive.
+  for (const std::string& component : lumora::platform::FoldedComponents(path + 2, true)) mapped += '/' + component;
   return mapped;
 }
 

@@ -1,6 +1,7 @@
 // Operations on file names: delete, attributes, folders, move, copy, temporary and full paths.
 #include "runtime/files/errno_map.h"
 #include "runtime/files/file_attributes.h"
+#include "runtime/files/path_components.h"
 
 #include <drivepath.h>
 #include <errhandlingapi.h>
@@ -21,10 +22,6 @@
 namespace {
 
 using namespace lumora::platform;
-
-// Win32 codes that winerror.h does not carry yet.
-constexpr DWORD kErrorNotSameDevice = 17;
-constexpr DWORD kErrorDirectory = 267;  // "The directory name is invalid"
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
@@ -63,21 +60,8 @@ bool CopyContents(int from, int to) {
 // "C:\" or "/") that ".." never climbs above. Drive paths take both slashes as separators;
 // POSIX paths only '/'.
 std::string FoldComponents(const std::string& root, const std::string& rest, char separator) {
+  const std::vector<std::string> components = FoldedComponents(rest, separator == '\\');
   auto is_separator = [separator](char c) { return c == '/' || (separator == '\\' && c == '\\'); };
-  std::vector<std::string> components;
-  std::string current;
-  for (size_t i = 0; i <= rest.size(); ++i) {
-    if (i < rest.size() && !is_separator(rest[i])) {
-      current += rest[i];
-      continue;
-    }
-    if (current == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (!current.empty() && current != ".") {
-      components.push_back(current);
-    }
-    current.clear();
-  }
   std::string folded = root;
   for (size_t i = 0; i < components.size(); ++i) {
     if (i > 0) folded += separator;
@@ -151,7 +135,7 @@ extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
   if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   const std::string path = MapDrivePath(lpPathName);
   if (rmdir(path.c_str()) != 0) {
-    if (errno == ENOTDIR) return Fail(kErrorDirectory);
+    if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
     return FailFromErrno(lpPathName, path);
   }
   return TRUE;
@@ -193,7 +177,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
     if (!CopyFileA(lpExistingFileName, lpNewFileName, !replace)) return FALSE;
     return DeleteFileA(lpExistingFileName);
   }
-  if (errno == EXDEV) return Fail(kErrorNotSameDevice);
+  if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
   return FailFromErrno(lpExistingFileName, from_path);
 }
 

@@ -108,12 +108,15 @@ Hive HiveStore::LoadFile(const std::string& path) {
   return HiveFromText(text.str());
 }
 
-// The new hive goes to a temporary file that replaces the old one in a single rename.
+// The new hive goes to a temporary file that replaces the old one in a single rename, so a
+// reader sees the old hive or the new one, never a torn one. Like the Windows registry, which
+// writes lazily, the change is not synced to disk: registration writes hundreds of values and
+// a sync for each would take seconds.
 bool HiveStore::WriteFile(const std::string& path, const Hive& hive) {
   const std::string temporary = path + ".tmp-" + std::to_string(getpid());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, HiveToText(hive)) && fdatasync(fd) == 0;
+  const bool written = WriteAll(fd, HiveToText(hive));
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
@@ -148,15 +151,29 @@ LONG HiveStore::Modify(const std::function<LONG(Hive&, bool& modified)>& change)
   if (!MakeFolders(path)) return ERROR_CANTWRITE;
   FileLock file_lock(path + ".lock");
   if (!file_lock.held()) return ERROR_CANTWRITE;
-  Hive hive = LoadFile(path);
+  // Under the file lock the file is what the last writer left: change the cache in place when
+  // it still matches the file, and parse the file only when another process has changed it.
+  const FileStamp stamp = StampOf(path);
+  if (!loaded_ || path != cache_path_ || !(stamp == cache_stamp_)) {
+    cache_ = LoadFile(path);
+    cache_stamp_ = stamp;
+    cache_path_ = path;
+    loaded_ = true;
+  }
   bool modified = false;
-  const LONG status = change(hive, modified);
-  if (status != ERROR_SUCCESS || !modified) return status;
-  if (!WriteFile(path, hive)) return ERROR_CANTWRITE;
-  cache_ = std::move(hive);
+  const LONG status = change(cache_, modified);
+  // A change that failed part-way, or a hive that could not be written, leaves the cache ahead
+  // of the file: read the file again next time.
+  if (status != ERROR_SUCCESS) {
+    if (modified) loaded_ = false;
+    return status;
+  }
+  if (!modified) return ERROR_SUCCESS;
+  if (!WriteFile(path, cache_)) {
+    loaded_ = false;
+    return ERROR_CANTWRITE;
+  }
   cache_stamp_ = StampOf(path);
-  cache_path_ = path;
-  loaded_ = true;
   return ERROR_SUCCESS;
 }
 

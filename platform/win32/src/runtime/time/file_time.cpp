@@ -1,6 +1,7 @@
 #include "runtime/time/file_time.h"
 
 #include "runtime/time/civil_date.h"
+#include "tm_system_time.h"
 
 #include <errhandlingapi.h>
 #include <sysinfoapi.h>
@@ -100,15 +101,9 @@ extern "C" void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm local {};
   localtime_r(&ts.tv_sec, &local);
-  lpSystemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
-  lpSystemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
-  lpSystemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  lpSystemTime->wDay = static_cast<WORD>(local.tm_mday);
-  lpSystemTime->wHour = static_cast<WORD>(local.tm_hour);
-  lpSystemTime->wMinute = static_cast<WORD>(local.tm_min);
+  *lpSystemTime = lumora::platform::SystemTimeFromTm(local, static_cast<WORD>(ts.tv_nsec / 1000000));
   // A leap second shows as :60 in the C library; SYSTEMTIME has no room for it.
-  lpSystemTime->wSecond = static_cast<WORD>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  lpSystemTime->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
+  if (lpSystemTime->wSecond > 59) lpSystemTime->wSecond = 59;
 }
 
 extern "C" LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2) {

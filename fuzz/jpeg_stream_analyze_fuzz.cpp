@@ -1,0 +1,86 @@
+// The multipart picture analyser over arbitrary bytes, driven as the receive thread drives it:
+// the input arrives in chunks, each call starts at the buffer's start, a picture's trailing
+// bytes are carried over, dropped data is cleared, and every picture's header is probed.
+// First input byte: stream mode (low 3 bits) and whether a tag sink is set; second: chunk size.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "jpeg/jpeg_stream_analyze.h"
+
+namespace {
+
+class Owner : public IJpegAnalyzeOwner {
+ public:
+  LONG AnalyzerStreamMode() override { return mode; }
+  IExtDataSink* AnalyzerTagSink() override { return sink; }
+  void AnalyzerSetCodecFlag(LONG flag) override { codec = flag; }
+  void AnalyzerSetCurrentHeader(const JpegFrameHeader& header) override { last = header; }
+  LONG mode = 1;
+  IExtDataSink* sink = nullptr;
+  LONG codec = 0;
+  JpegFrameHeader last{};
+};
+
+class Sink : public IExtDataSink {
+ public:
+  void STDMETHODCALLTYPE Reserved1() override {}
+  void STDMETHODCALLTYPE OnDataBlockByTime(BYTE*, LONG, LONG) override { ++calls; }
+  void STDMETHODCALLTYPE OnDataBlockByCounter(BYTE*, LONG, LONG) override { ++calls; }
+  int calls = 0;
+};
+
+constexpr LONG kModes[8] = {1, 1, 2, 5, 8, 3, 0, 7};
+
+// One analyser for the whole run, as one lives for a receive thread's lifetime.
+CJpegStreamAnalyze& Analyzer() {
+  static CJpegStreamAnalyze* analyzer = new CJpegStreamAnalyze();
+  return *analyzer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  Owner owner;
+  Sink sink;
+  owner.mode = kModes[data[0] & 7];
+  if (data[0] & 8) owner.sink = &sink;
+  static const size_t kChunks[8] = {1, 3, 61, 512, 1460, 4096, 16384, 65536};
+  const size_t chunk = kChunks[data[1] & 7];
+  data += 2;
+  size -= 2;
+
+  CJpegStreamAnalyze& analyzer = Analyzer();
+  analyzer.SetOwner(&owner);
+  std::vector<BYTE> buffer;
+  for (size_t at = 0; at < size; at += chunk) {
+    const size_t take = size - at < chunk ? size - at : chunk;
+    if (buffer.size() + take > CJpegStreamAnalyze::kPictureBufferBytes) buffer.clear();  // the thread's buffer limit
+    buffer.insert(buffer.end(), data + at, data + at + take);
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+      analyzer.SetInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (analyzer.AnalyzeHttpSession() != 1) {
+        if (analyzer.LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) buffer.clear();
+        break;
+      }
+      LONG width = 0;
+      LONG height = 0;
+      ProbeJpegSize(analyzer.Picture(), analyzer.PictureLength(), &width, &height);
+      for (int i = 0; i < 4; ++i) {
+        BYTE* blob = nullptr;
+        DWORD length = 0;
+        if (analyzer.TakeBlob(i, &blob, &length)) delete[] blob;
+      }
+      const DWORD consumed = analyzer.Position();
+      if (consumed == 0 || consumed > buffer.size()) {
+        buffer.clear();
+        break;
+      }
+      buffer.erase(buffer.begin(), buffer.begin() + consumed);
+    }
+  }
+  analyzer.SetOwner(nullptr);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Sending one device command request and reading its answer, through the WinINet client or
+// the secure transport, with the owner's retries. The answers are read into a buffer of
+// kCommandAnswerBytes plus a terminator.
+#pragma once
+
+#include <streams.h>
+
+#include "common/http_client.h"
+#include "common/session_url.h"
+
+constexpr DWORD kCommandAnswerBytes = 65535;
+
+// One attempt of the decorated `url`. On entry *size is the buffer's size; on success it is
+// the number of bytes received (unchanged for 204). The client's last error tells why a
+// request failed.
+BOOL SendCommandRequestOnce(const SessionRequestSettings& settings, CHttpClientBase* client, const CString& url,
+                            DWORD* size, LPSTR answer);
+
+// The attempts of one operation: retry count + 1 (a negative count makes one), the retry
+// interval between failed attempts and no pause after the last. Each attempt starts with a
+// cleared answer of kCommandAnswerBytes. `requestLock` is held for each attempt.
+BOOL SendCommandRequest(const SessionRequestSettings& settings, CHttpClientBase* client, CCritSec* requestLock,
+                        const CString& url, DWORD* size, LPSTR answer);

@@ -1,0 +1,47 @@
+// Decoration of a device request URL with the session parameters, in the devices' fixed
+// order: the session ("UID=" or "SID="), the scrambled login ("USER=&PASS=&KEY="), the time
+// ("TIMEF="). The client adds its cache-defeating parameter after these.
+#pragma once
+
+#include <afx.h>
+
+#include "lumora/secure_transport.h"
+
+// The settings a request is built and sent with, copied from the filter under its settings
+// lock for one request.
+struct SessionRequestSettings {
+  CString sessionId;
+  LONG loginIdMode = 0;  // 0 "UID=", 1 "SID="
+  CString userName;
+  CString password;
+  CString loginKey;
+  DWORD requestTime = 0;  // seconds since 1970 (UTC); 0 = now
+  DWORD requestHundredths = 0;
+  DWORD httpPort = 80;
+  DWORD proxyMode = 0;
+  CString proxyAddress;
+  DWORD proxyPort = 80;
+  LONG timeoutSeconds = 10;
+  CString hostSuffix;
+  LONG retryCount = 2;
+  LONG retryInterval = 30;  // seconds
+  ISecureTransport* secure = nullptr;
+  LONG secureMode = 0;
+};
+
+enum SessionUrlParts : DWORD {
+  kSessionPart = 1,  // "UID=" / "SID=" with the identifier, -1 while there is none
+  kLoginPart = 2,    // "USER=%s&PASS=%s&KEY=%s", scrambled under the login key
+  kTimePart = 4,     // "TIMEF=" with the request time
+};
+
+// "&" when the URL already holds a query, else "?".
+LPCSTR QuerySeparator(const CString& url);
+// Percent-encodes the characters that would add or cut query parameters (or be read as a
+// space), RFC 3986 section 3.4, leaving every other byte as it is.
+CString EncodeQueryValue(LPCSTR value);
+// "%02d" x 7 of the year minus 2000, month, day, hour, minute, second (UTC) and hundredths.
+CString FormatTimeF(DWORD seconds, DWORD hundredths);
+// The decorated URL; FALSE (with a debugger line) when it would be longer than the clients
+// can carry (a path or query of more than 256 characters).
+BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out);

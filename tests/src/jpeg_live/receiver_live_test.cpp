@@ -1,0 +1,68 @@
+// Live view end to end against the simulated devices: login, the live stream through the
+// JPEG decoder to a capture sink, and the requests as they arrived on the device.
+#include <chrono>
+#include <thread>
+
+#include "live_fixture.h"
+
+using namespace jpeg_live_test;
+using devicesim::DeviceKind;
+using devicesim::DevicePaths;
+
+namespace {
+
+devicesim::DeviceConfig FastDevice(DeviceKind kind) {
+  devicesim::DeviceConfig config;
+  config.kind = kind;
+  config.fps = 25;
+  config.width = 320;
+  config.height = 240;
+  config.distinctPictures = 8;
+  return config;
+}
+
+class RecorderLive : public LiveTest {
+ protected:
+  void SetUp() override {
+    LiveTest::SetUp();
+    StartDevice(FastDevice(DeviceKind::kRecorder));
+    MakeReceiver(DeviceKind::kRecorder);
+    Configure();
+  }
+};
+
+}  // namespace
+
+TEST_F(RecorderLive, LogsInAndDeliversDecodedFramesAtTheDevicesRate) {
+  ASSERT_EQ(sender_->Login(), S_OK);
+  char session[256] = {};
+  ASSERT_EQ(sender_->get_SessionId(session), S_OK);
+  ASSERT_EQ(device_->Sessions().size(), 1u);
+  EXPECT_EQ(std::string(session), device_->Sessions()[0]);
+
+  BuildGraph();
+  Run();
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_TRUE(sink_->WaitForSamples(20, 10000)) << sink_->SampleCount();
+  const auto start = std::chrono::steady_clock::now();
+  const size_t before = sink_->SampleCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double rate = (sink_->SampleCount() - before) / seconds;
+  EXPECT_GT(rate, 12.0);  // 25 a second from the device, generous for a loaded machine
+  EXPECT_LT(rate, 40.0);
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+  StopGraph();
+
+  const auto samples = sink_->Samples();
+  const std::vector<int> numbers = SequenceNumbersOf(samples, 640, 480);
+  ASSERT_GE(numbers.size(), 20u);
+  // Consecutive pictures of the device, in order (the device cycles through 8).
+  int inOrder = 0;
+  for (size_t i = 1; i < numbers.size(); ++i) inOrder += numbers[i] == (numbers[i - 1] + 1) % 8 ? 1 : 0;
+  EXPECT_GE(inOrder, static_cast<int>(numbers.size()) - 3);
+  // Samples carry the running frame counter.
+  EXPECT_EQ(samples[0].timeResult, S_OK);
+  EXPECT_EQ(samples[1].start - samples[0].start, 1);
+  EXPECT_EQ(samples[0].stop, samples[0].start + 1);
+}

@@ -1,0 +1,129 @@
+// The session protocol's texts: URL decoration, the time parameter, the login answers, the
+// settings page and the model table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/login_answer.h"
+#include "common/session_url.h"
+#include "common/settings_map.h"
+#include "common/small_services.h"
+
+namespace {
+
+SessionRequestSettings Settings() {
+  SessionRequestSettings settings;
+  settings.userName = "ADMIN";
+  settings.password = "80706";
+  settings.loginKey = "abc";
+  settings.requestTime = 1300000000;  // 2011-03-13 07:06:40 UTC
+  settings.requestHundredths = 25;
+  return settings;
+}
+
+std::string Build(const char* url, const SessionRequestSettings& settings, DWORD parts) {
+  CString out;
+  EXPECT_TRUE(BuildSessionUrl(url, settings, parts, &out));
+  return static_cast<LPCSTR>(out);
+}
+
+std::string Scrambled(const char* input, const char* key) {
+  char out[65];
+  return ScrambleCredential(out, input, key);
+}
+
+}  // namespace
+
+TEST(SessionUrl, EmptySessionGivesMinusOneAfterTheRightSeparator) {
+  SessionRequestSettings settings = Settings();
+  EXPECT_EQ(Build("http://d/a.cgi", settings, kSessionPart), "http://d/a.cgi?UID=-1");
+  EXPECT_EQ(Build("http://d/a.cgi?CAM=2", settings, kSessionPart), "http://d/a.cgi?CAM=2&UID=-1");
+  settings.sessionId = "4100";
+  settings.loginIdMode = 1;
+  EXPECT_EQ(Build("http://d/a.cgi", settings, kSessionPart), "http://d/a.cgi?SID=4100");
+  settings.loginIdMode = 5;  // neither: the separator alone
+  EXPECT_EQ(Build("http://d/a.cgi", settings, kSessionPart), "http://d/a.cgi?");
+}
+
+TEST(SessionUrl, PartsComeInTheirFixedOrder) {
+  SessionRequestSettings settings = Settings();
+  settings.sessionId = "7";
+  const std::string url = Build("http://d/a.cgi", settings, kSessionPart | kLoginPart | kTimePart);
+  EXPECT_EQ(url, "http://d/a.cgi?UID=7&USER=" + Scrambled("ADMIN", "abc") + "&PASS=" + Scrambled("80706", "abc") +
+                     "&KEY=abc&TIMEF=11031307064025");
+}
+
+TEST(SessionUrl, HundredthsOf100OrMoreAreSentAsZero) {
+  SessionRequestSettings settings = Settings();
+  settings.requestHundredths = 100;
+  EXPECT_EQ(Build("http://d/a", settings, kTimePart), "http://d/a?TIMEF=11031307064000");
+}
+
+TEST(SessionUrl, TimeZeroMeansNow) {
+  SessionRequestSettings settings = Settings();
+  settings.requestTime = 0;
+  settings.requestHundredths = 0;
+  const std::string now = static_cast<LPCSTR>(FormatTimeF(static_cast<DWORD>(std::time(nullptr)), 0));
+  const std::string sent = Build("http://d/a", settings, kTimePart);
+  // Equal but for the second that may have passed in between.
+  EXPECT_EQ(sent.substr(0, sent.size() - 4), "http://d/a?TIMEF=" + now.substr(0, now.size() - 4));
+}
+
+TEST(SessionUrl, HostTextsThatWouldCutParametersAreEncoded) {
+  EXPECT_EQ(std::string(EncodeQueryValue("plain-Key_1.~")), "plain-Key_1.~");
+  EXPECT_EQ(std::string(EncodeQueryValue("a&b=c d+e%f#g?h")), "a%26b%3Dc%20d%2Be%25f%23g%3Fh");
+  SessionRequestSettings settings = Settings();
+  settings.sessionId = "1&KEY=x";
+  EXPECT_EQ(Build("http://d/a", settings, kSessionPart), "http://d/a?UID=1%26KEY%3Dx");
+}
+
+TEST(SessionUrl, RefusesAUrlTheClientsCannotCarry) {
+  SessionRequestSettings settings = Settings();
+  settings.loginKey = CString('k', 200);  // 64 + 64 scrambled digits and the key: past 256
+  CString out = "unchanged";
+  lumora::platform::DebugOutputCapture capture;
+  EXPECT_FALSE(BuildSessionUrl("http://d/login.cgi", settings, kLoginPart, &out));
+  EXPECT_EQ(std::string(out), "unchanged");
+  EXPECT_TRUE(capture.Contains("too long"));
+}
+
+TEST(LoginAnswer, FindsTheSessionAndTheKey) {
+  CString value;
+  EXPECT_TRUE(FindSessionIdentifier("x UID=0042\r\n", &value));
+  EXPECT_EQ(std::string(value), "42");
+  EXPECT_TRUE(FindSessionIdentifier("UID=abc", &value));
+  EXPECT_EQ(std::string(value), "0");
+  EXPECT_FALSE(FindSessionIdentifier("no session", &value));
+  EXPECT_TRUE(FindLoginKey("<script>\n\t\t\tvar strKey = \"k3y\";\n", &value));
+  EXPECT_EQ(std::string(value), "k3y");
+  EXPECT_TRUE(FindLoginKey("\t\t\tvar strKey = \"unclosed", &value));
+  EXPECT_EQ(std::string(value), "");
+  EXPECT_FALSE(FindLoginKey("\t\tvar strKey = \"two tabs\"", &value));
+}
+
+TEST(SettingsMap, ReadsLinesAndKeepsTheFirstValue) {
+  CSettingsMap map;
+  const std::string text = "MODEL=KO-R1600\r\nLIVE_COMP_01CH=JPEG\r\nMODEL=other\r\n";
+  map.Parse(text.data(), text.size());
+  EXPECT_EQ(map.Size(), 2u);
+  ASSERT_NE(map.Find("MODEL"), nullptr);
+  EXPECT_EQ(*map.Find("MODEL"), "KO-R1600");
+  EXPECT_EQ(*map.Find("LIVE_COMP_01CH"), "JPEG");
+}
+
+TEST(SettingsMap, CutsNamesAndValuesAt255) {
+  CSettingsMap map;
+  const std::string text = std::string(300, 'n') + "=" + std::string(300, 'v');
+  map.Parse(text.data(), text.size());
+  ASSERT_EQ(map.Size(), 1u);
+  ASSERT_NE(map.Find(std::string(255, 'n')), nullptr);
+  EXPECT_EQ(map.Find(std::string(255, 'n'))->size(), 255u);
+}
+
+TEST(ModelTable, FirstContainedNameGivesTheCode) {
+  EXPECT_EQ(LookupModelCode("KO-R1600 rev2"), 1);
+  EXPECT_EQ(LookupModelCode("xQM-H0800"), 101);
+  EXPECT_EQ(LookupModelCode("PX-N0800"), 202);
+  EXPECT_EQ(LookupModelCode("unknown"), 0);
+  EXPECT_EQ(LookupModelCode(nullptr), 0);
+}

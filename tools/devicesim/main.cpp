@@ -1,0 +1,123 @@
+// lumora-devicesim: runs the simulated recorder or camera standalone on loopback until it is
+// interrupted, and prints the URLs a host configures.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "devicesim/device_simulator.h"
+#include "devicesim/test_pictures.h"
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: lumora-devicesim [--camera|--recorder] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
+               "         [--key K] [--timing-file FILE]\n"
+               "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
+               "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n");
+}
+
+bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
+
+// A file of 2^kIndexBits 64-bit slots that another process maps to learn when each picture
+// left the device.
+uint64_t* MapTimingFile(const char* path) {
+  const size_t bytes = sizeof(uint64_t) << devicesim::kIndexBits;
+  const int fd = open(path, O_RDWR | O_CREAT, 0644);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return nullptr;
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  return map == MAP_FAILED ? nullptr : static_cast<uint64_t*>(map);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  devicesim::DeviceConfig config;
+  config.port = 8080;
+  std::string certOut;
+  const char* timingFile = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto take = [&]() { ++i; return value; };
+    if (arg == "--camera") {
+      config.kind = devicesim::DeviceKind::kCamera;
+    } else if (arg == "--recorder") {
+      config.kind = devicesim::DeviceKind::kRecorder;
+    } else if (arg == "--tls") {
+      config.tls = true;
+    } else if (value != nullptr && arg == "--port") {
+      config.port = std::atoi(take());
+    } else if (value != nullptr && arg == "--host") {
+      config.host = take();
+    } else if (value != nullptr && arg == "--cert-out") {
+      certOut = take();
+    } else if (value != nullptr && arg == "--size" && ParseSize(value, &config.width, &config.height)) {
+      take();
+    } else if (value != nullptr && arg == "--fps") {
+      config.fps = std::atof(take());
+    } else if (value != nullptr && arg == "--quality") {
+      config.quality = std::atoi(take());
+    } else if (value != nullptr && arg == "--pictures") {
+      config.distinctPictures = std::atoi(take());
+    } else if (value != nullptr && arg == "--user") {
+      config.user = take();
+    } else if (value != nullptr && arg == "--password") {
+      config.password = take();
+    } else if (value != nullptr && arg == "--key") {
+      config.loginKey = take();
+    } else if (value != nullptr && arg == "--timing-file") {
+      timingFile = take();
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  devicesim::DeviceSimulator device(config);
+  if (timingFile != nullptr) {
+    uint64_t* slots = MapTimingFile(timingFile);
+    if (slots == nullptr) {
+      std::fprintf(stderr, "lumora-devicesim: cannot map %s\n", timingFile);
+      return 1;
+    }
+    device.SetPictureWrittenHook([slots](uint32_t sequence, std::chrono::steady_clock::time_point at) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+      __atomic_store_n(&slots[sequence], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+    });
+  }
+  if (!device.Start()) {
+    std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
+    return 1;
+  }
+  if (!certOut.empty() && !device.WriteCertificatePem(certOut)) {
+    std::fprintf(stderr, "lumora-devicesim: cannot write the certificate to %s\n", certOut.c_str());
+  }
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  const bool camera = config.kind == devicesim::DeviceKind::kCamera;
+  std::printf("simulated %s on %s (user %s)\n", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
+              device.Config().user.c_str());
+  std::printf("  login page   %s\n", device.Url(devicesim::DevicePaths::kLoginPage).c_str());
+  std::printf("  login        %s\n", device.Url(devicesim::DevicePaths::kLogin).c_str());
+  std::printf("  settings     %s\n", device.Url(devicesim::DevicePaths::kSettings).c_str());
+  std::printf("  live start   %s\n", device.Url(devicesim::DevicePaths::kLiveStart).c_str());
+  std::printf("  live stream  %s?CAM=1\n", device.Url(devicesim::DevicePaths::kLiveStream).c_str());
+  std::printf("  live stop    %s\n", device.Url(devicesim::DevicePaths::kLiveStop).c_str());
+  std::fflush(stdout);
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  device.Stop();
+  return 0;
+}

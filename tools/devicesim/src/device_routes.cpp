@@ -1,0 +1,181 @@
+// The device's request handling outside the picture streams: login page, login, settings,
+// logout, live start and stop, alive check and snapshot.
+#include <strings.h>
+
+#include <algorithm>
+
+#include "device_codes.h"
+#include "device_impl.h"
+#include "devicesim/device_picture.h"
+
+namespace devicesim {
+
+namespace {
+
+constexpr const char* kText = "text/plain";
+
+std::string SessionParameter(const httplib::Request& request) {
+  if (request.has_param("UID")) return request.get_param_value("UID");
+  if (request.has_param("SID")) return request.get_param_value("SID");
+  return {};
+}
+
+}  // namespace
+
+void DeviceSimulator::Impl::Record(const httplib::Request& request) {
+  RecordedRequest record;
+  record.method = request.method;
+  record.target = request.target;
+  record.path = request.path;
+  for (const auto& [name, value] : request.headers) {
+    // cpp-httplib adds the peer's address and port as pseudo headers; they were not sent.
+    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    record.headers.emplace_back(name, value);
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    requests.push_back(std::move(record));
+  }
+  changed.notify_all();
+}
+
+bool DeviceSimulator::Impl::WaitWhileUnresponsive() const {
+  while (faults.unresponsive && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return !stopping;
+}
+
+int DeviceSimulator::Impl::StatusOverrideFor(const std::string& path) const {
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = statusOverrides.find(path);
+  return it == statusOverrides.end() ? 0 : it->second;
+}
+
+bool DeviceSimulator::Impl::HasSession(const httplib::Request& request) const {
+  const std::string session = SessionParameter(request);
+  std::lock_guard<std::mutex> guard(lock);
+  return std::find(sessions.begin(), sessions.end(), session) != sessions.end();
+}
+
+bool DeviceSimulator::Impl::BasicAuthorizationMatches(const httplib::Request& request) const {
+  std::string expected;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    expected = "Basic " + Base64(User() + ":" + password);
+  }
+  return request.get_header_value("Authorization") == expected;
+}
+
+std::string DeviceSimulator::Impl::User() const { return config.user; }
+
+std::string DeviceSimulator::Impl::IssueSession() {
+  std::lock_guard<std::mutex> guard(lock);
+  std::string session = std::to_string(nextSession++);
+  sessions.push_back(session);
+  return session;
+}
+
+std::string DeviceSimulator::Impl::SettingsText() const {
+  std::string text = "MODEL=" + config.model + "\r\n";
+  text += "LIVE_COMP_01CH=" + config.channelCodec + "\r\n";
+  text += "LIVE_RATE_01CH=ALL\r\n";
+  for (const auto& [name, value] : config.settings) text += name + "=" + value + "\r\n";
+  return text;
+}
+
+void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
+  server.set_keep_alive_timeout(1);
+  server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    Record(request);
+    if (!WaitWhileUnresponsive()) {
+      response.status = 503;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    const int status = StatusOverrideFor(request.path);
+    if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = status;
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  const bool recorder = config.kind == DeviceKind::kRecorder;
+
+  server.Get(DevicePaths::kLoginPage, [this](const httplib::Request&, httplib::Response& response) {
+    std::string key;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      key = loginKey;
+    }
+    std::string page = "<html>\n<head>\n<script type=\"text/javascript\">\n";
+    if (config.sessionOnLoginPage) page += "\t\t\tvar strSession = \"UID=" + IssueSession() + "\";\n";
+    page += "\t\t\tvar strKey = \"" + key + "\";\n";
+    page += "</script>\n</head>\n<body>login</body>\n</html>\n";
+    response.set_content(page, "text/html");
+  });
+
+  server.Get(DevicePaths::kLogin, [this](const httplib::Request& request, httplib::Response& response) {
+    std::string key;
+    std::string pass;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      key = loginKey;
+      pass = password;
+    }
+    const bool ok = request.get_param_value("KEY") == key &&
+                    request.get_param_value("USER") == ScrambleForDevice(User(), key) &&
+                    request.get_param_value("PASS") == ScrambleForDevice(pass, key);
+    response.set_content(ok ? "UID=" + IssueSession() + "\r\n" : std::string("ERROR=AUTH\r\n"), kText);
+  });
+
+  server.Get(DevicePaths::kSettings, [this, recorder](const httplib::Request& request, httplib::Response& response) {
+    if (recorder && !HasSession(request)) {
+      response.status = 401;
+      return;
+    }
+    response.set_content(SettingsText(), kText);
+  });
+
+  server.Get(DevicePaths::kLogout, [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string session = SessionParameter(request);
+    std::lock_guard<std::mutex> guard(lock);
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
+    response.set_content("OK\r\n", kText);
+  });
+
+  auto command = [this, recorder](const httplib::Request& request, httplib::Response& response) {
+    response.status = recorder && !HasSession(request) ? 401 : 204;
+  };
+  server.Get(DevicePaths::kLiveStart, command);
+  server.Get(DevicePaths::kLiveStop, command);
+  server.Get(DevicePaths::kAlive, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("OK\r\n", kText);
+  });
+
+  server.Get(DevicePaths::kSnapshot, [this](const httplib::Request&, httplib::Response& response) {
+    const std::vector<uint8_t>& picture = pictures.front();
+    response.set_content(std::string(picture.begin(), picture.end()), "image/jpeg");
+  });
+
+  server.Get(DevicePaths::kLiveStream, [this, recorder](const httplib::Request& request, httplib::Response& response) {
+    const bool allowed = recorder ? HasSession(request) : BasicAuthorizationMatches(request);
+    if (!allowed) {
+      response.status = 401;
+      if (!recorder) response.set_header("WWW-Authenticate", "Basic realm=\"camera\"");
+      return;
+    }
+    ServeStream(response, StreamPlan{});
+  });
+
+  server.Get(DevicePaths::kPlayStream, [this, recorder](const httplib::Request& request, httplib::Response& response) {
+    if (recorder && !HasSession(request)) {
+      response.status = 401;
+      return;
+    }
+    StreamPlan plan;
+    plan.pictures = config.playbackPictures;
+    plan.playback = true;
+    if (!ParseTimeF(request.get_param_value("TIMEF"), &plan.startSeconds, &plan.startHundredths)) {
+      plan.startSeconds = static_cast<uint32_t>(std::time(nullptr));
+    }
+    ServeStream(response, plan);
+  });
+}
+
+}  // namespace devicesim
