@@ -40,15 +40,22 @@ HRESULT GetRtpPacketMediaType(CCritSec* stateLock, int position, CMediaType* med
   return S_OK;
 }
 
-HRESULT DecideRtpPacketBufferSize(CCritSec* stateLock, IMemAllocator* allocator,
-                                  ALLOCATOR_PROPERTIES* request) {
+HRESULT DecideFixedBuffers(CCritSec* stateLock, IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request,
+                           LONG count, LONG bytes) {
+  CheckPointer(allocator, E_POINTER);
+  CheckPointer(request, E_POINTER);
   CAutoLock lock(stateLock);
-  request->cBuffers = 2;
-  request->cbBuffer = kRtpPacketBufferBytes;
+  request->cBuffers = count;
+  request->cbBuffer = bytes;
   ALLOCATOR_PROPERTIES actual = {};
   HRESULT hr = allocator->SetProperties(request, &actual);
   if (FAILED(hr)) return hr;
-  return actual.cbBuffer < kRtpPacketBufferBytes ? E_FAIL : S_OK;
+  return actual.cbBuffer < bytes ? E_FAIL : S_OK;
+}
+
+HRESULT DecideRtpPacketBufferSize(CCritSec* stateLock, IMemAllocator* allocator,
+                                  ALLOCATOR_PROPERTIES* request) {
+  return DecideFixedBuffers(stateLock, allocator, request, 2, kRtpPacketBufferBytes);
 }
 
 BOOL IsSameGuid(const GUID& a, const GUID& b) {

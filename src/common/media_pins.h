@@ -9,6 +9,11 @@
 // positions above 3 VFW_S_NO_MORE_ITEMS.
 HRESULT GetRtpPacketMediaType(CCritSec* stateLock, int position, CMediaType* mediaType);
 
+// Asks the allocator, under the filter's state lock, for `count` buffers of `bytes` each; the
+// allocator's error when it refuses, E_FAIL when it grants smaller buffers.
+HRESULT DecideFixedBuffers(CCritSec* stateLock, IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request,
+                           LONG count, LONG bytes);
+
 // Asks the allocator for two 2 MiB buffers; E_FAIL when less is granted.
 HRESULT DecideRtpPacketBufferSize(CCritSec* stateLock, IMemAllocator* allocator,
                                   ALLOCATOR_PROPERTIES* request);

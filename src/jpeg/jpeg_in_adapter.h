@@ -5,13 +5,15 @@
 
 #include <streams.h>
 
+#include "common/queue_source_stream.h"
+
 #include "common/queue_manage.h"
 #include "lumora/jpeg_in_adapter.h"
 
 class CJpegInAdapter;
 
 // The output pin. Its streaming thread waits for a queued picture or a request of its owner.
-class CJpegInSender : public CSourceStream {
+class CJpegInSender : public CQueueSourceStream {
  public:
   CJpegInSender(HRESULT* phr, CJpegInAdapter* filter, CQueueManage* pictures);
 
@@ -21,15 +23,6 @@ class CJpegInSender : public CSourceStream {
   HRESULT CheckMediaType(const CMediaType* type) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
-
- protected:
-  HRESULT DoBufferProcessing() override;
-
- private:
-  void DeliverOnePicture();
-
-  CCritSec m_csPin;
-  CQueueManage* m_pPictures;  // the filter's queue
 };
 
 class CJpegInAdapter : public CSource, public IJpegInAdapter, public ISpecifyPropertyPages {

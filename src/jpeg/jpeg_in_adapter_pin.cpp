@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include "common/media_pins.h"
 #include "lumora/media_types.h"
 
 CJpegInSender::CJpegInSender(HRESULT* phr, CJpegInAdapter* filter, CQueueManage* pictures)
-    : CSourceStream(NAME("Jpeg In Adaptor"), phr, filter, u"Jpeg In Adaptor"), m_pPictures(pictures) {}
+    : CQueueSourceStream(NAME("Jpeg In Adaptor"), phr, filter, u"Jpeg In Adaptor", pictures) {}
 
 HRESULT CJpegInSender::GetMediaType(int position, CMediaType* type) {
   CheckPointer(type, E_POINTER);
@@ -23,22 +24,14 @@ HRESULT CJpegInSender::CheckMediaType(const CMediaType*) {
 }
 
 HRESULT CJpegInSender::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-  CheckPointer(allocator, E_POINTER);
-  CheckPointer(request, E_POINTER);
-  CAutoLock lock(m_pFilter->pStateLock());
-  request->cBuffers = 1;
-  request->cbBuffer = kBufferBytes;
-  ALLOCATOR_PROPERTIES actual{};
-  const HRESULT hr = allocator->SetProperties(request, &actual);
-  if (FAILED(hr)) return hr;
-  return actual.cbBuffer < kBufferBytes ? E_FAIL : S_OK;
+  return DecideFixedBuffers(m_pFilter->pStateLock(), allocator, request, 1, kBufferBytes);
 }
 
 HRESULT CJpegInSender::FillBuffer(IMediaSample* sample) {
   BYTE* picture = nullptr;
   DWORD_PTR size = 0;
   DWORD_PTR extra = 0;
-  m_pPictures->GetData(&picture, &size, &extra);
+  m_pQueue->GetData(&picture, &size, &extra);
   if (picture == nullptr) return E_FAIL;
   BYTE* buffer = nullptr;
   const bool fits = size != 0 && size <= static_cast<DWORD_PTR>(sample->GetSize()) && SUCCEEDED(sample->GetPointer(&buffer));
@@ -48,41 +41,4 @@ HRESULT CJpegInSender::FillBuffer(IMediaSample* sample) {
   }
   delete[] picture;
   return fits ? S_OK : E_FAIL;
-}
-
-void CJpegInSender::DeliverOnePicture() {
-  IMediaSample* sample = nullptr;
-  if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
-    Sleep(1);  // the allocator is decommitted while a stop is on its way
-    return;
-  }
-  if (FillBuffer(sample) == S_OK) {
-    sample->SetSyncPoint(TRUE);
-    Deliver(sample);
-  }
-  sample->Release();
-}
-
-// Waits for a queued picture or a request. A stop empties the queue and ends the loop
-// without answering (the thread procedure answers it); run and pause are answered here so
-// that a request other than stop cannot keep the wait from blocking.
-HRESULT CJpegInSender::DoBufferProcessing() {
-  CAutoLock lock(&m_csPin);
-  const HANDLE handles[2] = {GetRequestHandle(), m_pPictures->GetEvent()};
-  for (;;) {
-    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    if (wait == WAIT_OBJECT_0 + 1) {
-      DeliverOnePicture();
-      continue;
-    }
-    Command command;
-    if (wait == WAIT_OBJECT_0 && CheckRequest(&command)) {
-      if (command == CMD_STOP) break;
-      Reply(command == CMD_RUN || command == CMD_PAUSE ? NOERROR : static_cast<DWORD>(E_UNEXPECTED));
-      continue;
-    }
-    if (wait == WAIT_FAILED) break;
-  }
-  m_pPictures->RemoveAll();
-  return S_OK;
 }

@@ -6,13 +6,15 @@
 
 #include <streams.h>
 
+#include "common/queue_source_stream.h"
+
 #include "common/queue_manage.h"
 #include "jpeg/raw_data_frame.h"
 #include "lumora/raw_data_receiver.h"
 
 class CRawDataReceiver;
 
-class CRawDataSender : public CSourceStream {
+class CRawDataSender : public CQueueSourceStream {
  public:
   CRawDataSender(HRESULT* phr, CRawDataReceiver* receiver, CQueueManage* frames);
 
@@ -25,15 +27,12 @@ class CRawDataSender : public CSourceStream {
   HRESULT FillBuffer(IMediaSample* sample) override;
 
  protected:
-  HRESULT DoBufferProcessing() override;
+  bool DeliverOne() override;
 
  private:
-  void DeliverOneFrame();
   RawFrameParse CheckFrame(const BYTE* frame, DWORD size);
 
-  CCritSec m_csPin;
   CRawDataReceiver* m_pReceiver;
-  CQueueManage* m_pFrames;  // the receiver's queue
   RawFrameInfoDelay m_infoDelay;
   BOOL m_delayArmed = FALSE;  // a stream kind of 4 was seen; stays set for the pin's life
 };

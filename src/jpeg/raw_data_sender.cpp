@@ -5,10 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "common/media_pins.h"
 #include "lumora/media_types.h"
 
 CRawDataSender::CRawDataSender(HRESULT* phr, CRawDataReceiver* receiver, CQueueManage* frames)
-    : CSourceStream(NAME("Raw Data"), phr, receiver, u"Raw Data"), m_pReceiver(receiver), m_pFrames(frames) {}
+    : CQueueSourceStream(NAME("Raw Data"), phr, receiver, u"Raw Data", frames), m_pReceiver(receiver) {}
 
 // The host says which codec it feeds by the type it connects with.
 HRESULT CRawDataSender::GetMediaType(int position, CMediaType* type) {
@@ -27,15 +28,7 @@ HRESULT CRawDataSender::CheckMediaType(const CMediaType*) {
 }
 
 HRESULT CRawDataSender::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-  CheckPointer(allocator, E_POINTER);
-  CheckPointer(request, E_POINTER);
-  CAutoLock lock(m_pFilter->pStateLock());
-  request->cBuffers = kBufferCount;
-  request->cbBuffer = kBufferBytes;
-  ALLOCATOR_PROPERTIES actual{};
-  const HRESULT hr = allocator->SetProperties(request, &actual);
-  if (FAILED(hr)) return hr;
-  return actual.cbBuffer < kBufferBytes ? E_FAIL : S_OK;
+  return DecideFixedBuffers(m_pFilter->pStateLock(), allocator, request, kBufferCount, kBufferBytes);
 }
 
 // The check, with memory running out while it records its notices or the delayed frame
@@ -55,7 +48,7 @@ HRESULT CRawDataSender::FillBuffer(IMediaSample* sample) {
   BYTE* frame = nullptr;
   DWORD_PTR size = 0;
   DWORD_PTR extra = 0;
-  m_pFrames->GetData(&frame, &size, &extra);
+  m_pQueue->GetData(&frame, &size, &extra);
   if (frame == nullptr) return E_UNEXPECTED;
   const RawFrameParse parse = CheckFrame(frame, static_cast<DWORD>(size));
   BYTE* buffer = nullptr;
@@ -69,42 +62,9 @@ HRESULT CRawDataSender::FillBuffer(IMediaSample* sample) {
   return fits ? S_OK : E_UNEXPECTED;
 }
 
-void CRawDataSender::DeliverOneFrame() {
-  IMediaSample* sample = nullptr;
-  if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
-    Sleep(1);  // the allocator is decommitted while a stop is on its way
-    return;
-  }
-  if (FillBuffer(sample) == S_OK) {
-    sample->SetSyncPoint(TRUE);
-    Deliver(sample);
-    sample->Release();
-    Sleep(1);  // leaves the host's feeding thread room between frames
-    return;
-  }
-  sample->Release();
-}
-
-// Waits for a queued frame or a request. A stop empties the queue and ends the loop without
-// answering (the thread procedure answers it); run and pause are answered here so that a
-// request other than stop cannot keep the wait from blocking.
-HRESULT CRawDataSender::DoBufferProcessing() {
-  CAutoLock lock(&m_csPin);
-  const HANDLE handles[2] = {GetRequestHandle(), m_pFrames->GetEvent()};
-  for (;;) {
-    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    if (wait == WAIT_OBJECT_0 + 1) {
-      DeliverOneFrame();
-      continue;
-    }
-    Command command;
-    if (wait == WAIT_OBJECT_0 && CheckRequest(&command)) {
-      if (command == CMD_STOP) break;
-      Reply(command == CMD_RUN || command == CMD_PAUSE ? NOERROR : static_cast<DWORD>(E_UNEXPECTED));
-      continue;
-    }
-    if (wait == WAIT_FAILED) break;
-  }
-  m_pFrames->RemoveAll();
-  return S_OK;
+// Leaves the host's feeding thread room between delivered frames.
+bool CRawDataSender::DeliverOne() {
+  const bool delivered = CQueueSourceStream::DeliverOne();
+  if (delivered) Sleep(1);
+  return delivered;
 }
