@@ -174,6 +174,7 @@ void CJpegReceiveThread::Deliver() {
 }
 
 void CJpegReceiveThread::FinishDelivery() {
+  m_streaming = TRUE;
   if (m_carryLength == 0 || m_stopFlag) {
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;

@@ -87,14 +87,18 @@ DWORD CJpegReceiveThread::Run() {
 
 void CJpegReceiveThread::Turn() {
   SetEvent(m_state.heartbeatEvent);
-  Sleep(1);
+  // The turn's pause keeps the idle, connect and close turns from spinning. A stream that is
+  // delivering blocks in its reads instead, and a pause per read would cap it at a few
+  // hundred reads a second (about a hundred 1280x960 pictures).
+  const LONG state = m_state.threadState;
+  if (!m_streaming || state < kThreadRead || state > kThreadDeliver) Sleep(1);
+  m_streaming = FALSE;
   // From here on, an abort of the stream client's request is remembered for this turn.
   m_state.streamClient->ClearAbort();
   // The exit event comes first, so that a set stop event cannot hide it.
   HANDLE events[2] = {m_state.exitEvent, m_state.stopEvent};
   const DWORD woke = WaitForMultipleObjects(2, events, FALSE, m_pause);
   m_pause = 0;
-  const LONG state = m_state.threadState;
   if (woke == WAIT_OBJECT_0) {
     m_state.threadState = kThreadExitRequested;
   } else if (woke == WAIT_OBJECT_0 + 1) {
@@ -414,6 +418,7 @@ void CJpegReceiveThread::Read() {
   }
   m_write += got;
   m_roundBytes = got;
+  m_streaming = got != 0;
   Analyse();
 }
 

@@ -94,4 +94,5 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   DWORD m_secureReadSize = 0;
   LONGLONG m_firstPictureMs = -1;
   BOOL m_ended = FALSE;
+  BOOL m_streaming = FALSE;  // the last turn read stream bytes
 };

@@ -20,11 +20,11 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateJpegDecoderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateJpegHttpReceiverQxko(LPUNKNOWN outer, HRESULT* phr);
-#define CreateJpegHttpSenderPropertyPage CreateNotBuilt
-#define CreateJpegHttpReceiverPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateJpegHttpSenderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateJpegHttpReceiverQxcam(LPUNKNOWN outer, HRESULT* phr);
-#define CreateJpegHttpSenderPropertyPageCam CreateNotBuilt
-#define CreateJpegHttpReceiverPropertyPageCam CreateNotBuilt
+CUnknown* CALLBACK CreateJpegHttpSenderPropertyPageCam(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPageCam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateJpegVkfFileReaderQx CreateNotBuilt
 #define CreateJpegVkfFileReaderPropertyPage CreateNotBuilt
 #define CreateMp4RtpRphQx CreateNotBuilt

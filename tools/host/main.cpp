@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "class_list.h"
+#include "demo_command.h"
+#include "live_command.h"
 #include "module_handle.h"
 
 namespace {
@@ -36,6 +38,8 @@ const Command kCommands[] = {
     {"register", RunRegister, "[--module PATH]  register the module's classes"},
     {"unregister", RunUnregister, "[--module PATH]  remove them again"},
     {"list", RunList, "[--module PATH]  the class table: name, identifier, kind, merit, state"},
+    {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
+    {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
 };
 
 int Usage() {

@@ -36,6 +36,7 @@ struct DeviceSimulator::Impl {
 
   std::vector<std::vector<uint8_t>> pictures;
   std::atomic<uint64_t> picturesSent{0};
+  std::atomic<uint64_t> bytesSent{0};
   std::atomic<int> openStreams{0};
   std::atomic<uint32_t> sequence{0};
 

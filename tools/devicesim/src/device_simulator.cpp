@@ -138,6 +138,7 @@ void DeviceSimulator::ClearRequests() {
 }
 
 uint64_t DeviceSimulator::PicturesSent() const { return impl_->picturesSent; }
+uint64_t DeviceSimulator::BytesSent() const { return impl_->bytesSent; }
 int DeviceSimulator::OpenStreams() const { return impl_->openStreams; }
 
 std::vector<std::string> DeviceSimulator::Sessions() const {

@@ -102,6 +102,7 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           return false;  // the connection drops in the middle of a part
         }
         if (!write(part)) return false;
+        bytesSent += part.size();
         ++state->sent;
         ++picturesSent;
         std::function<void(uint32_t, Clock::time_point)> hook;

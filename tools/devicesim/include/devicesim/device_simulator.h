@@ -118,8 +118,9 @@ class DeviceSimulator {
   bool WaitForRequests(const std::string& path, size_t count, std::chrono::milliseconds timeout) const;
   void ClearRequests();
 
-  // Pictures written so far and open stream connections.
+  // Pictures and stream bytes written so far, and open stream connections.
   uint64_t PicturesSent() const;
+  uint64_t BytesSent() const;
   int OpenStreams() const;
   // Live session identifiers the device handed out and still holds.
   std::vector<std::string> Sessions() const;
