@@ -10,6 +10,7 @@
 #include "demo_command.h"
 #include "live_command.h"
 #include "module_handle.h"
+#include "pages_command.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ const Command kCommands[] = {
     {"register", RunRegister, "[--module PATH]  register the module's classes"},
     {"unregister", RunUnregister, "[--module PATH]  remove them again"},
     {"list", RunList, "[--module PATH]  the class table: name, identifier, kind, merit, state"},
+    {"pages", RunPages, "INDEX [--type ID=TEXT] [--click ID] [--pick ID=ITEM]  a filter's pages, printed"},
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
 };

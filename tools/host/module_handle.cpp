@@ -39,15 +39,21 @@ HRESULT ModuleHandle::CallPlain(const char* name) const {
   return entry ? entry() : E_FAIL;
 }
 
-HRESULT ModuleHandle::TryCreate(REFCLSID clsid) const {
+HRESULT ModuleHandle::Create(REFCLSID clsid, IUnknown** object) const {
+  *object = nullptr;
   GetClassObjectEntry entry = module_ ? Export<GetClassObjectEntry>(module_, "DllGetClassObject") : nullptr;
   if (!entry) return E_FAIL;
   IClassFactory* factory = nullptr;
   HRESULT hr = entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   if (FAILED(hr)) return hr;
-  IUnknown* object = nullptr;
-  hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
-  if (object) object->Release();
+  hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object));
   factory->Release();
+  return hr;
+}
+
+HRESULT ModuleHandle::TryCreate(REFCLSID clsid) const {
+  IUnknown* object = nullptr;
+  const HRESULT hr = Create(clsid, &object);
+  if (object) object->Release();
   return hr;
 }

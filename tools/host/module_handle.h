@@ -20,6 +20,7 @@ class ModuleHandle {
   HRESULT Register() const { return CallPlain("DllRegisterServer"); }
   HRESULT Unregister() const { return CallPlain("DllUnregisterServer"); }
   // Creates one instance of the class straight from the module's class factory.
+  HRESULT Create(REFCLSID clsid, IUnknown** object) const;
   HRESULT TryCreate(REFCLSID clsid) const;
 
   static std::string DefaultPath();
