@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" >/dev/null
-exec build/release/bin/lumora-host "${@:-info}"
+exec build/release/bin/lumora-host "${@:-demo}"

@@ -1,6 +1,23 @@
 #include "common/device_account.h"
 
+#include <cstdlib>
+
+namespace {
+
+// An operator setting overrides the factory value; an empty one keeps it.
+LPCSTR Setting(const char* name, LPCSTR factory) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : factory;
+}
+
+}  // namespace
+
+// The factory account is a setting, read once per process: LUMORA_DEVICE_RECORDER_USER,
+// LUMORA_DEVICE_CAMERA_USER and LUMORA_DEVICE_PASSWORD, each defaulting to the devices' own
+// factory value.
 const DeviceAccountDefaults& DefaultDeviceAccount() {
-  static const DeviceAccountDefaults account = {"ADMIN", "admin", "80706"};
+  static const DeviceAccountDefaults account = {Setting("LUMORA_DEVICE_RECORDER_USER", "ADMIN"),
+                                                Setting("LUMORA_DEVICE_CAMERA_USER", "admin"),
+                                                Setting("LUMORA_DEVICE_PASSWORD", "80706")};
   return account;
 }

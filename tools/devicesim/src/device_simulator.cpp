@@ -51,6 +51,9 @@ bool DeviceSimulator::Start() {
   }
   impl_->running = true;
   impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+  // cpp-httplib's stop() does nothing before the accept loop runs, so a device stopped right
+  // after its start would never stop: return only once the loop runs.
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -41,7 +41,7 @@ struct DeviceConfig {
   int quality = 80;
   int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
   double fps = 10.0;            // 0: as fast as the link takes them
-  int playbackPictures = 10;    // pictures of one playback answer
+  int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
   // Tag 14 and 15 blobs carried in every picture (empty: none).
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
