@@ -7,6 +7,7 @@
 // The module is loaded from the build's lib folder as a host loads it (its class objects
 // through DllGetClassObject), so this program links only libplatform. The tools' start-up is
 // measured with a one-frame run and taken off.
+#include <dshow_pins.h>
 #include <initguid.h>
 
 #include <benchmark/benchmark.h>
@@ -93,19 +94,6 @@ T* CreateFromModule(HMODULE module, REFCLSID clsid, REFIID iid) {
   return object;
 }
 
-IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  IEnumPins* pins = nullptr;
-  IPin* found = nullptr;
-  filter->EnumPins(&pins);
-  for (IPin* pin = nullptr; found == nullptr && pins->Next(1, &pin, nullptr) == S_OK;) {
-    PIN_DIRECTION direction;
-    pin->QueryDirection(&direction);
-    if (direction == wanted) found = pin;
-    pin->Release();
-  }
-  pins->Release();
-  return found;
-}
 
 // The module's graph; the adapter is kept kQueued files ahead of the renderer.
 Figures RunModuleGraph() {
@@ -126,8 +114,8 @@ Figures RunModuleGraph() {
     graph->AddFilter(adapter, u"Adapter");
     graph->AddFilter(decoder, u"Decoder");
     graph->AddFilter(renderer, u"Renderer");
-    ready = SUCCEEDED(graph->ConnectDirect(FirstPin(adapter, PINDIR_OUTPUT), FirstPin(decoder, PINDIR_INPUT), nullptr)) &&
-            SUCCEEDED(graph->ConnectDirect(FirstPin(decoder, PINDIR_OUTPUT), renderer->InputPin(), nullptr)) &&
+    ready = SUCCEEDED(lumora::ConnectFirstPins(graph, adapter, decoder)) &&
+            SUCCEEDED(lumora::ConnectFirstPins(graph, decoder, renderer)) &&
             SUCCEEDED(graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control))) &&
             SUCCEEDED(adapter->QueryInterface(IID_IJpegInAdapter, reinterpret_cast<void**>(&load))) &&
             SUCCEEDED(control->Run());

@@ -5,6 +5,7 @@
 // frames per second, CPU time per frame, and the delay from the device writing a picture to
 // its decoded frame reaching the sink (each picture carries its number in its pixels; the
 // device maps the write time of each number into a shared file). Printed, never asserted.
+#include <dshow_pins.h>
 #include <benchmark/benchmark.h>
 #include <streams.h>
 
@@ -213,30 +214,8 @@ class MeasuringSink : public lumora::sinks::ClockedRenderer {
   bool pictures_;
 };
 
-IPin* PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  IEnumPins* pins = nullptr;
-  filter->EnumPins(&pins);
-  IPin* found = nullptr;
-  for (IPin* pin = nullptr; found == nullptr && pins->Next(1, &pin, nullptr) == S_OK;) {
-    PIN_DIRECTION direction;
-    pin->QueryDirection(&direction);
-    if (direction == wanted) {
-      found = pin;
-    } else {
-      pin->Release();
-    }
-  }
-  pins->Release();
-  return found;
-}
-
 bool Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {
-  IPin* out = PinOf(from, PINDIR_OUTPUT);
-  IPin* in = PinOf(to, PINDIR_INPUT);
-  const bool connected = out != nullptr && in != nullptr && SUCCEEDED(graph->ConnectDirect(out, in, nullptr));
-  if (out != nullptr) out->Release();
-  if (in != nullptr) in->Release();
-  return connected;
+  return SUCCEEDED(lumora::ConnectFirstPins(graph, from, to));
 }
 
 Result RunLumora(bool decode) {

@@ -1,3 +1,4 @@
+#include <dshow_pins.h>
 #include "live_graph.h"
 
 #include <objbase.h>
@@ -48,30 +49,8 @@ void Release(T*& object) {
   object = nullptr;
 }
 
-IPin* PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  IEnumPins* pins = nullptr;
-  if (FAILED(filter->EnumPins(&pins))) return nullptr;
-  IPin* found = nullptr;
-  for (IPin* pin = nullptr; found == nullptr && pins->Next(1, &pin, nullptr) == S_OK;) {
-    PIN_DIRECTION direction;
-    pin->QueryDirection(&direction);
-    if (direction == wanted) {
-      found = pin;
-    } else {
-      pin->Release();
-    }
-  }
-  pins->Release();
-  return found;
-}
-
 HRESULT Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {
-  IPin* out = PinOf(from, PINDIR_OUTPUT);
-  IPin* in = PinOf(to, PINDIR_INPUT);
-  const HRESULT hr = out != nullptr && in != nullptr ? graph->ConnectDirect(out, in, nullptr) : E_FAIL;
-  Release(out);
-  Release(in);
-  return hr;
+  return lumora::ConnectFirstPins(graph, from, to);
 }
 
 void Put(IJpegHttpSender* sender, HRESULT (STDMETHODCALLTYPE IJpegHttpSender::*put)(char*), const std::string& text) {

@@ -1,3 +1,4 @@
+#include <dshow_pins.h>
 #include "jpeg_test_support.h"
 
 #include <winreg.h>
@@ -83,24 +84,18 @@ void GraphTest::TearDown() {
 }
 
 HRESULT GraphTest::Connect(IBaseFilter* from, IBaseFilter* to, const AM_MEDIA_TYPE* type) {
-  return graph_->ConnectDirect(FirstPin(from, PINDIR_OUTPUT), FirstPin(to, PINDIR_INPUT), type);
+  return lumora::ConnectFirstPins(graph_.Get(), from, to, type);
 }
 
 HRESULT GraphTest::Run() { return graph_.As<IMediaControl>(IID_IMediaControl)->Run(); }
 HRESULT GraphTest::Pause() { return graph_.As<IMediaControl>(IID_IMediaControl)->Pause(); }
 HRESULT GraphTest::Stop() { return graph_.As<IMediaControl>(IID_IMediaControl)->Stop(); }
 
+// Borrowed: the filter keeps its pins alive.
 IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
-  ComPtr<IEnumPins> pins;
-  if (filter == nullptr || FAILED(filter->EnumPins(pins.Out()))) return nullptr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION found;
-    pin->QueryDirection(&found);
-    pin->Release();  // the filter keeps it alive
-    if (found == direction) return pin;
-  }
-  return nullptr;
+  IPin* pin = lumora::FirstPin(filter, direction);
+  if (pin != nullptr) pin->Release();
+  return pin;
 }
 
 CMediaType RgbType(LONG width, LONG height, WORD bitCount, DWORD imageSize) {
