@@ -1,6 +1,8 @@
 // The JPEG HTTP receiver's construction, destruction, interfaces and pages.
 #include "jpeg/jpeg_http_receiver.h"
 
+#include "jpeg/jpeg_alive_check.h"
+
 #include <new>
 
 #include "jpeg/jpeg_receive_thread.h"
@@ -94,9 +96,17 @@ CJpegHttpReceiverFilter::~CJpegHttpReceiverFilter() {
     CAutoLock guard(&m_state->settingsLock);
     m_settingsMap.Clear();
   }
+  // An alive check that does not end within its bounds still uses the state and the command
+  // client: both are then left to it, never freed.
+  const bool aliveCheckLeft =
+      m_state != nullptr && AliveCheckRunning(*m_state) && FAILED(StopAliveCheck(*m_state));
   StopReceiveThread();
   delete m_pin;
   m_pin = nullptr;
+  if (aliveCheckLeft) {
+    m_commandClient = nullptr;
+    m_state = nullptr;
+  }
   if (m_commandClient != nullptr) CloseHttpSession(m_commandClient);
   delete m_commandClient;
   delete m_state;  // none when the receive thread was left running

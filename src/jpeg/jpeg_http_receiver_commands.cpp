@@ -1,7 +1,9 @@
 // The JPEG HTTP receiver's playback and device commands. The camera build's playback entries
-// only reset its marks; the recorder's playback, mask, play-mode and one-shot commands and the
-// alive check are not built yet in this module and answer E_NOTIMPL.
+// only reset its marks; the recorder's playback, mask, play-mode and one-shot commands are not
+// built yet in this module and answer E_NOTIMPL. The alive check runs its own thread.
 #include "jpeg/jpeg_http_receiver.h"
+
+#include "jpeg/jpeg_alive_check.h"
 
 STDMETHODIMP CJpegHttpReceiverFilter::PlayRecorded(char*) {
   if (!m_build.IsCamera()) return E_NOTIMPL;
@@ -55,4 +57,18 @@ STDMETHODIMP CJpegHttpReceiverFilter::GetPlayMode(LONG*, LONG*) { return E_NOTIM
 
 STDMETHODIMP CJpegHttpReceiverFilter::SendCommand(char* url) { return url == nullptr ? E_FAIL : E_NOTIMPL; }
 
-STDMETHODIMP CJpegHttpReceiverFilter::put_AliveCheck(LONG) { return E_NOTIMPL; }
+// The host toggles the alive check and learns nothing from the start or stop itself: a second
+// start or a stop of a stopped check is refused inside and still answers S_OK.
+STDMETHODIMP CJpegHttpReceiverFilter::put_AliveCheck(LONG value) {
+  if (m_state == nullptr || (value != 0 && value != 1)) return S_OK;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    if (m_state->settings.aliveCheckUrl.IsEmpty()) return S_OK;
+  }
+  if (value == 1) {
+    StartAliveCheck(*m_state, m_commandClient, &m_requestLock);
+  } else {
+    StopAliveCheck(*m_state);
+  }
+  return S_OK;
+}

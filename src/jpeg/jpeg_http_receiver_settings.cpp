@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "jpeg/jpeg_http_receiver.h"
+
+#include "jpeg/jpeg_alive_check.h"
 #include "jpeg/jpeg_http_receiver_access.h"
 
 using namespace jpeg_access;
@@ -279,6 +281,6 @@ STDMETHODIMP CJpegHttpReceiverFilter::get_ThreadCommand(LONG* value) {
 
 STDMETHODIMP CJpegHttpReceiverFilter::get_AliveCheck(LONG* value) {
   if (value == nullptr) return E_POINTER;
-  *value = 0;  // the alive-check thread is not running
+  *value = m_state != nullptr ? AliveCheckRunning(*m_state) : 0;
   return S_OK;
 }

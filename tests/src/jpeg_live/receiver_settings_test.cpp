@@ -177,7 +177,11 @@ TEST_F(Settings, NamesItsTwoPagesAndAnswersOnlyItsOwnIdentifiers) {
 
 TEST_F(Settings, CommandsOfTheNextStageAnswerNotImplemented) {
   EXPECT_EQ(sender_->PlayRecorded(nullptr), E_NOTIMPL);
-  EXPECT_EQ(sender_->put_AliveCheck(1), E_NOTIMPL);
+  // No alive-check URL here: the alive check is not started, and the answer is S_OK.
+  EXPECT_EQ(sender_->put_AliveCheck(1), S_OK);
+  LONG running = 1;
+  EXPECT_EQ(sender_->get_AliveCheck(&running), S_OK);
+  EXPECT_EQ(running, 0);
   EXPECT_EQ(sender_->SendCommand(nullptr), E_FAIL);
   // Entries the recorder build has nothing behind.
   EXPECT_EQ(sender_->put_CameraId(nullptr), S_OK);
