@@ -2,11 +2,11 @@
 // settings lock. Every refusal is E_FAIL, also for a missing out-argument, as hosts expect.
 #include "jpeg/jpeg_decoder.h"
 
+#include "common/locked_settings.h"
+
 #include <cstring>
 
 namespace {
-
-bool IsSwitch(LONG value) { return value == 0 || value == 1; }
 
 // Output sizes are whole macroblocks, up to what the device pictures reach.
 bool IsOutputDimension(LONG value) { return value >= 16 && value <= 4032 && value % 16 == 0; }
@@ -30,40 +30,15 @@ STDMETHODIMP CJpegDecoder::put_OutputSize(LONG width, LONG height) {
   return S_OK;
 }
 
-STDMETHODIMP CJpegDecoder::get_Stretch(LONG* stretch) {
-  if (stretch == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *stretch = m_stretch;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_Stretch(LONG* stretch) { return GetLockedNumber(m_csSettings, m_stretch, stretch, E_FAIL); }
 
-STDMETHODIMP CJpegDecoder::put_Stretch(LONG stretch) {
-  if (!IsSwitch(stretch)) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_stretch = stretch;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::put_Stretch(LONG stretch) { return PutLockedInRange(m_csSettings, m_stretch, stretch, 0, 1); }
 
-STDMETHODIMP CJpegDecoder::get_FlipVertical(LONG* flip) {
-  if (flip == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *flip = m_flipVertical;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_FlipVertical(LONG* flip) { return GetLockedNumber(m_csSettings, m_flipVertical, flip, E_FAIL); }
 
-STDMETHODIMP CJpegDecoder::put_FlipVertical(LONG flip) {
-  if (!IsSwitch(flip)) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_flipVertical = flip;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::put_FlipVertical(LONG flip) { return PutLockedInRange(m_csSettings, m_flipVertical, flip, 0, 1); }
 
-STDMETHODIMP CJpegDecoder::get_IncrementalInput(LONG* incremental) {
-  if (incremental == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *incremental = m_incrementalInput;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_IncrementalInput(LONG* incremental) { return GetLockedNumber(m_csSettings, m_incrementalInput, incremental, E_FAIL); }
 
 // Pictures always arrive whole; asking for incremental input is answered "not done".
 STDMETHODIMP CJpegDecoder::put_IncrementalInput(LONG incremental) {
@@ -71,47 +46,17 @@ STDMETHODIMP CJpegDecoder::put_IncrementalInput(LONG incremental) {
   return incremental == 1 ? S_FALSE : E_FAIL;
 }
 
-STDMETHODIMP CJpegDecoder::get_AutoResize(LONG* autoResize) {
-  if (autoResize == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *autoResize = m_autoResize;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_AutoResize(LONG* autoResize) { return GetLockedNumber(m_csSettings, m_autoResize, autoResize, E_FAIL); }
 
-STDMETHODIMP CJpegDecoder::put_AutoResize(LONG autoResize) {
-  if (!IsSwitch(autoResize)) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_autoResize = autoResize;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::put_AutoResize(LONG autoResize) { return PutLockedInRange(m_csSettings, m_autoResize, autoResize, 0, 1); }
 
-STDMETHODIMP CJpegDecoder::get_OutputBuffers(LONG* buffers) {
-  if (buffers == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *buffers = m_outputBuffers;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_OutputBuffers(LONG* buffers) { return GetLockedNumber(m_csSettings, m_outputBuffers, buffers, E_FAIL); }
 
-STDMETHODIMP CJpegDecoder::put_OutputBuffers(LONG buffers) {
-  if (buffers < 1 || buffers > 20) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_outputBuffers = buffers;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::put_OutputBuffers(LONG buffers) { return PutLockedInRange(m_csSettings, m_outputBuffers, buffers, 1, 20); }
 
-STDMETHODIMP CJpegDecoder::get_LogMode(LONG* mode) {
-  if (mode == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *mode = m_logMode;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::get_LogMode(LONG* mode) { return GetLockedNumber(m_csSettings, m_logMode, mode, E_FAIL); }
 
-STDMETHODIMP CJpegDecoder::put_LogMode(LONG mode) {
-  if (mode < 0 || mode > 2) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_logMode = mode;
-  return S_OK;
-}
+STDMETHODIMP CJpegDecoder::put_LogMode(LONG mode) { return PutLockedInRange(m_csSettings, m_logMode, mode, 0, 2); }
 
 // The caller's buffer holds 260 bytes; the stored path and its terminator never exceed that.
 STDMETHODIMP CJpegDecoder::get_LogFile(char* path) {

@@ -7,18 +7,14 @@
 
 #include <cstring>
 
+#include "common/locked_settings.h"
 #include "common/text_copy.h"
 
 namespace jpeg_access {
 
 constexpr size_t kTextBytes = 256;  // the callers' buffers, terminator included
 
-inline HRESULT GetNumber(CCritSec& lock, const LONG& field, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  CAutoLock guard(&lock);
-  *out = field;
-  return S_OK;
-}
+inline HRESULT GetNumber(CCritSec& lock, const LONG& field, LONG* out) { return GetLockedNumber(lock, field, out); }
 
 // Null-safe getters write nothing for a null pointer and still succeed.
 inline HRESULT GetNumberNullSafe(CCritSec& lock, const LONG& field, LONG* out) {
@@ -27,10 +23,7 @@ inline HRESULT GetNumberNullSafe(CCritSec& lock, const LONG& field, LONG* out) {
 }
 
 inline HRESULT PutInRange(CCritSec& lock, LONG& field, LONG value, LONG low, LONG high) {
-  if (value < low || value > high) return E_FAIL;
-  CAutoLock guard(&lock);
-  field = value;
-  return S_OK;
+  return PutLockedInRange(lock, field, value, low, high);
 }
 
 inline HRESULT PutClamped(CCritSec& lock, LONG& field, LONG value, LONG low, LONG high) {
