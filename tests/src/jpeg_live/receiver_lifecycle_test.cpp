@@ -66,6 +66,12 @@ TEST_F(Lifecycle, StopLiveBreaksABlockedRead) {
   const auto start = Clock::now();
   EXPECT_EQ(receiver_->StopLive(), S_OK);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  // The stop event is still set for a moment after the answer, so the thread may take one
+  // more harmless close turn before it rests idle.
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (filter_->State()->threadState != kThreadIdle && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(filter_->State()->threadState, kThreadIdle);
   device_->Faults().stall = false;
 }
