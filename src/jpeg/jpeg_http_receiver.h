@@ -220,6 +220,36 @@ class CJpegHttpReceiverFilter : public CSource,
   void ClearLastPictureInfo();
   const JpegFrameHeader& ChosenRecord(const JpegFrameHeader& live, const JpegFrameHeader& shown) const;
   CString SettingText(const CString& name);
+  CString RefreshModelCode();
+
+  // Playback plumbing: the device requests of the commands and the hand-over to the receive
+  // thread.
+  BOOL SendPlaybackRequest(const CString& url, DWORD parts);
+  BOOL SendQuickRequest(const CString& url);
+  BOOL LoginIdModeUrl(const CString& configured, CString* out);
+  HRESULT HandOverAndWait(LONG command, LONG mode);
+  HRESULT PauseThread();
+  BOOL WaitForCycleDone();
+  void SetRequestTime(DWORD seconds, DWORD hundredths);
+  void NewestPictureTime(DWORD* seconds, DWORD* hundredths);
+  void RememberSpeedAndDirection();
+  BOOL HostFedQueueEmpty() { return m_hostFed.NumOfData() == 0; }
+  // Hooks around playback for derived filters; empty here.
+  virtual void OnPlaybackStarted() {}
+  virtual void OnPlaybackStopping() {}
+
+  // Recorder playback commands.
+  HRESULT RecorderPlayRecorded(char* time);
+  HRESULT SendPlayStart(BOOL withTime);
+  HRESULT HoldCurrentPicture(LONG previousMode);
+  HRESULT RequestPlayRate();
+  HRESULT SendDirectionRequests(LONG mode);
+  HRESULT RecorderSeekRecorded(char* time);
+  HRESULT RecorderStopPlay(LONG keep);
+  HRESULT SendStopPlay();
+  HRESULT RecorderPausePlay();
+  HRESULT RecorderStep(BOOL forward);
+  HRESULT RecorderPlayFromPicture(const CString& url, LONG argument);
 
   const JpegReceiverBuild& m_build;
   JpegReceiverState* m_state = nullptr;

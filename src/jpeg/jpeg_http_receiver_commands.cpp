@@ -1,19 +1,48 @@
-// The JPEG HTTP receiver's playback and device commands. The camera build's playback entries
-// only reset its marks; the recorder's playback, mask, play-mode and one-shot commands are not
-// built yet in this module and answer E_NOTIMPL. The alive check runs its own thread.
-#include "jpeg/jpeg_http_receiver.h"
+// The JPEG HTTP receiver's command entries: the playback commands of the recorder build (the
+// camera build's playback entries only reset its marks), the device settings commands of
+// each build, the play-mode query and the alive-check switch.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "common/session_request.h"
 #include "jpeg/jpeg_alive_check.h"
+#include "jpeg/jpeg_http_receiver.h"
+#include "jpeg/jpeg_playback_text.h"
 
-STDMETHODIMP CJpegHttpReceiverFilter::PlayRecorded(char*) {
-  if (!m_build.IsCamera()) return E_NOTIMPL;
+namespace {
+
+constexpr size_t kCameraIdLimit = 16;
+
+// The number after `name` in `answer`; FALSE when the name is not there.
+BOOL FindNumberAfter(LPCSTR answer, LPCSTR name, LONG* value) {
+  const char* at = std::strstr(answer, name);
+  if (at == nullptr) return FALSE;
+  *value = std::atol(at + std::strlen(name));
+  return TRUE;
+}
+
+LPCSTR BlackWhiteText(LONG mode) {
+  switch (mode) {
+    case 1: return "on";
+    case 2: return "auto1";
+    case 3: return "auto2";
+    case 4: return "auto";
+    default: return "off";
+  }
+}
+
+}  // namespace
+
+STDMETHODIMP CJpegHttpReceiverFilter::PlayRecorded(char* time) {
+  if (!m_build.IsCamera()) return RecorderPlayRecorded(time);
   m_seekMark = 0;
   m_pauseMark = 0;
   return S_OK;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::StopPlay(LONG) {
-  if (!m_build.IsCamera()) return E_NOTIMPL;
+STDMETHODIMP CJpegHttpReceiverFilter::StopPlay(LONG keep) {
+  if (!m_build.IsCamera()) return RecorderStopPlay(keep);
   m_rememberedSpeed = 0;
   m_rememberedDirection = 0;
   m_stepMark = 0;
@@ -22,40 +51,123 @@ STDMETHODIMP CJpegHttpReceiverFilter::StopPlay(LONG) {
   return S_OK;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::PausePlay() { return m_build.IsCamera() ? S_OK : E_NOTIMPL; }
-STDMETHODIMP CJpegHttpReceiverFilter::StepForward() { return m_build.IsCamera() ? S_OK : E_NOTIMPL; }
+STDMETHODIMP CJpegHttpReceiverFilter::PausePlay() { return m_build.IsCamera() ? S_OK : RecorderPausePlay(); }
+STDMETHODIMP CJpegHttpReceiverFilter::StepForward() { return m_build.IsCamera() ? S_OK : RecorderStep(TRUE); }
 
-STDMETHODIMP CJpegHttpReceiverFilter::SeekRecorded(char*) {
-  if (!m_build.IsCamera()) return E_NOTIMPL;
+STDMETHODIMP CJpegHttpReceiverFilter::StepBackward() {
+  if (!m_build.IsCamera()) return RecorderStep(FALSE);
+  m_pauseMark = 0;
+  return S_OK;
+}
+
+STDMETHODIMP CJpegHttpReceiverFilter::SeekRecorded(char* time) {
+  if (!m_build.IsCamera()) return RecorderSeekRecorded(time);
   m_seekMark = 1;
   m_seekDone = 0;
   m_pauseMark = 0;
   return S_OK;
 }
 
-#define CAMERA_CLEARS_PAUSE(method, arguments)                       \
-  STDMETHODIMP CJpegHttpReceiverFilter::method(arguments) {          \
-    if (!m_build.IsCamera()) return E_NOTIMPL;                       \
-    m_pauseMark = 0;                                                 \
-    return S_OK;                                                     \
+STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPicture(LONG value) {
+  if (m_build.IsCamera()) {
+    m_pauseMark = 0;
+    return S_OK;
   }
+  CString url;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    url = m_state->settings.playFromPictureUrl;
+  }
+  return RecorderPlayFromPicture(url, value);
+}
 
-CAMERA_CLEARS_PAUSE(StepBackward, )
-CAMERA_CLEARS_PAUSE(PlayFromPicture, LONG)
-CAMERA_CLEARS_PAUSE(PlayFromPictureAlt, LONG)
-CAMERA_CLEARS_PAUSE(ResumePlay, )
+STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPictureAlt(LONG value) {
+  if (m_build.IsCamera()) {
+    m_pauseMark = 0;
+    return S_OK;
+  }
+  CString url;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    url = m_state->settings.playFromPictureAltUrl;
+  }
+  return RecorderPlayFromPicture(url, value);
+}
 
-#undef CAMERA_CLEARS_PAUSE
+// The recorder's privacy mask: the mask text goes to the device as "MASK=".
+STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char* text) {
+  if (m_build.IsCamera()) return S_OK;
+  CString maskUrl;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    maskUrl = m_state->settings.maskUrl;
+  }
+  if (maskUrl.IsEmpty()) return S_OK;
+  CString url;
+  if (!AppendLimitedParameter(maskUrl, "MASK=" + EncodeQueryValue(text), kSettingUrlLimit, "put_Mask", &url)) {
+    return E_FAIL;
+  }
+  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
+  DWORD size = kCommandAnswerBytes;
+  return BuildSessionRequest(url, &size, answer.get(), TRUE, FALSE, FALSE) ? S_OK : S_FALSE;
+}
 
-// Camera commands: the recorder build has nothing behind these entries.
-STDMETHODIMP CJpegHttpReceiverFilter::put_CameraId(char*) { return m_build.IsCamera() ? E_NOTIMPL : S_OK; }
-STDMETHODIMP CJpegHttpReceiverFilter::put_BlackWhite(LONG) { return m_build.IsCamera() ? E_NOTIMPL : S_OK; }
-// Recorder command: the camera build has nothing behind this entry.
-STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char*) { return m_build.IsCamera() ? S_OK : E_NOTIMPL; }
+STDMETHODIMP CJpegHttpReceiverFilter::put_CameraId(char* text) {
+  if (!m_build.IsCamera()) return S_OK;
+  CString idUrl;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    idUrl = m_state->settings.cameraIdUrl;
+  }
+  if (idUrl.IsEmpty()) return S_OK;
+  if (text != nullptr && std::strlen(text) > kCameraIdLimit) return E_FAIL;
+  const CString parameter = text == nullptr || text[0] == '\0' ? CString("camid_display=0")
+                                                                : "camid_display=1&camid=" + EncodeQueryValue(text);
+  CString url;
+  if (!AppendLimitedParameter(idUrl, parameter, kSettingUrlLimit, "put_CameraId", &url)) return E_FAIL;
+  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
+  DWORD size = kCommandAnswerBytes;
+  return BuildCameraRequest(url, &size, answer.get(), TRUE) ? S_OK : S_FALSE;
+}
 
-STDMETHODIMP CJpegHttpReceiverFilter::GetPlayMode(LONG*, LONG*) { return E_NOTIMPL; }
+STDMETHODIMP CJpegHttpReceiverFilter::put_BlackWhite(LONG value) {
+  if (!m_build.IsCamera()) return S_OK;
+  CString blackWhiteUrl;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    blackWhiteUrl = m_state->settings.blackWhiteUrl;
+  }
+  if (blackWhiteUrl.IsEmpty()) return S_OK;
+  CString url;
+  const CString parameter = CString("black_white=") + BlackWhiteText(value);
+  if (!AppendLimitedParameter(blackWhiteUrl, parameter, kSettingUrlLimit, "put_BlackWhite", &url)) return E_FAIL;
+  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
+  DWORD size = kCommandAnswerBytes;
+  return BuildCameraRequest(url, &size, answer.get(), TRUE) ? S_OK : S_FALSE;
+}
 
-STDMETHODIMP CJpegHttpReceiverFilter::SendCommand(char* url) { return url == nullptr ? E_FAIL : E_NOTIMPL; }
+STDMETHODIMP CJpegHttpReceiverFilter::GetPlayMode(LONG* mode, LONG* step) {
+  CString url;
+  BOOL session = FALSE;
+  {
+    CAutoLock guard(&m_state->settingsLock);
+    url = m_state->settings.playModeUrl;
+    session = !m_state->settings.sessionId.IsEmpty();
+  }
+  if (!session || url.IsEmpty()) return S_OK;
+  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
+  DWORD size = kCommandAnswerBytes;
+  const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &size, answer.get(), FALSE)
+                                       : BuildSessionRequest(url, &size, answer.get(), TRUE, FALSE, FALSE);
+  if (!sent) return E_FAIL;
+  LONG value = 0;
+  if (mode != nullptr && FindNumberAfter(answer.get(), "PLAY_MODE=", &value)) *mode = value;
+  if (step != nullptr && FindNumberAfter(answer.get(), "STEP=", &value)) *step = value;
+  // While the thread pauses or fetches single pictures the host sees a pause.
+  const LONG command = m_state->threadCommand;
+  if (mode != nullptr && (command == 5 || command == 6 || command == 7)) *mode = 5;
+  return S_OK;
+}
 
 // The host toggles the alive check and learns nothing from the start or stop itself: a second
 // start or a stop of a stopped check is refused inside and still answers S_OK.

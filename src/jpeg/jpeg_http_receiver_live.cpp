@@ -39,12 +39,8 @@ BOOL CJpegHttpReceiverFilter::ChannelCarriesOtherCodec() {
     CAutoLock guard(&m_state->settingsLock);
     streamUrl = m_state->settings.liveStreamUrl;
   }
-  char model[256] = {};
-  get_SettingValue(const_cast<char*>("MODEL"), model);
-  if (model[0] != '\0') {
-    CAutoLock guard(&m_state->settingsLock);
-    m_state->settings.modelCode = LookupModelCode(model);
-  }
+  const CString modelText = RefreshModelCode();
+  LPCSTR model = modelText;
   char codec[256] = {};
   CString name = ChannelSettingName("LIVE_COMP_%02dCH", ChannelOf(streamUrl));
   get_SettingValue(const_cast<char*>(static_cast<LPCSTR>(name)), codec);

@@ -195,13 +195,15 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_PlayRateUrl(char* text) {
   return S_OK;
 }
 
-// The alive-check thread is not running in this build of the receiver: its settings stay free
-// to change.
+// The alive-check thread armed its period at its start and polls in the playback mode of that
+// time: neither changes while it runs.
 STDMETHODIMP CJpegHttpReceiverFilter::put_AliveCheckInterval(LONG value) {
+  if (AliveCheckRunning(*m_state)) return E_FAIL;
   return PutInRange(m_state->settingsLock, m_state->settings.aliveCheckInterval, value, 1, 600);
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::put_SmoothMode(LONG value) {
+  if (AliveCheckRunning(*m_state)) return E_FAIL;
   return PutInRange(m_state->settingsLock, m_state->settings.smoothMode, value, 0, 1);
 }
 

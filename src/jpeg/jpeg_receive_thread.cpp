@@ -150,6 +150,7 @@ void CJpegReceiveThread::Idle() {
     m_savedKey = 0;
     m_state.threadState = kThreadConnect;
   } else if (woke == WAIT_OBJECT_0 + 3) {
+    SetEvent(m_state.commandTickEvent);
     if (m_state.streamMode == kModeStepping && m_state.stepCount > 0) return;
     m_state.nextRequest = 0;
     m_state.threadState = kThreadConnect;
@@ -163,9 +164,10 @@ CString CJpegReceiveThread::StreamUrl() {
   CString session;
   {
     CAutoLock guard(&m_state.settingsLock);
-    // Live view reads the live stream; the other modes read what their command set up (the
-    // one-shot command slot for a single request).
-    base = m_state.streamMode == kModeOneShot ? m_state.settings.commandUrl : m_state.settings.liveStreamUrl;
+    // Live view and playback read the live stream (the recorder serves the session's play
+    // position on it); a one-shot request reads the command slot when one is set.
+    const BOOL oneShot = m_state.streamMode == kModeOneShot && !m_state.settings.commandUrl.IsEmpty();
+    base = oneShot ? m_state.settings.commandUrl : m_state.settings.liveStreamUrl;
     session = m_state.settings.sessionId;
   }
   if (base.IsEmpty() || session.IsEmpty()) return base;
@@ -245,6 +247,7 @@ void CJpegReceiveThread::ConnectFailed() {
   CloseExchange();
   const LONG error = m_state.streamClient->m_lastError;
   if (m_state.streamMode == kModeOneShot) {
+    m_state.commandResult = 1;  // the one-shot request failed
     m_state.receiveResult = kReceiveConnectFailed;
     m_state.threadState = kThreadClose;
     return;
@@ -296,6 +299,7 @@ void CJpegReceiveThread::Connect() {
   }
   m_state.connected = 1;
   m_state.receiveResult = kReceiveConnected;
+  if (m_state.streamMode == kModeOneShot) m_state.commandResult = 0;
   if (handOverWaiting && !m_secureExchange && m_state.streamClient->m_request == nullptr) {
     LONG interval = 0;
     {
@@ -490,6 +494,7 @@ void CJpegReceiveThread::Close() {
     } else if (mode == kModeStepping || mode == kModeOneShot) {
       ResetEvent(m_state.startEvent);
       m_state.stepCount = 1;
+      SetEvent(m_state.commandTickEvent);  // no pacing follows: the round's end is the tick
     } else {
       ResetEvent(m_state.startEvent);
       PaceNextRequest();

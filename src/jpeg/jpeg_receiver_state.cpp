@@ -19,6 +19,7 @@ JpegReceiverState::JpegReceiverState(const JpegReceiverBuild& build) : build(bui
   cycleDoneEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   attemptDoneEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   heartbeatEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  commandTickEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   pacingTimer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
   streamClient = NewJpegHttpClient(build);
 }
@@ -26,7 +27,7 @@ JpegReceiverState::JpegReceiverState(const JpegReceiverBuild& build) : build(bui
 JpegReceiverState::~JpegReceiverState() {
   ClearFrameQueue();
   for (HANDLE* handle : {&startEvent, &stopEvent, &exitEvent, &cycleDoneEvent, &attemptDoneEvent, &heartbeatEvent,
-                         &pacingTimer}) {
+                         &commandTickEvent, &pacingTimer}) {
     if (*handle != nullptr) CloseHandle(*handle);
     *handle = nullptr;
   }
@@ -36,7 +37,7 @@ JpegReceiverState::~JpegReceiverState() {
 
 BOOL JpegReceiverState::EventsMade() const {
   return startEvent != nullptr && stopEvent != nullptr && exitEvent != nullptr && cycleDoneEvent != nullptr &&
-         attemptDoneEvent != nullptr && heartbeatEvent != nullptr && pacingTimer != nullptr;
+         attemptDoneEvent != nullptr && heartbeatEvent != nullptr && commandTickEvent != nullptr && pacingTimer != nullptr;
 }
 
 void JpegReceiverState::ClearFrameQueue() {

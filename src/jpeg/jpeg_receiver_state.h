@@ -177,6 +177,10 @@ class JpegReceiverState {
   HANDLE cycleDoneEvent = nullptr;
   HANDLE attemptDoneEvent = nullptr;
   HANDLE heartbeatEvent = nullptr;
+  // Auto-reset: set by the receive thread when the pacing timer fires, or when a round ends
+  // that arms no timer (stepping, one-shot). The playback commands wait on it, never on the
+  // timer itself, whose tick belongs to the receive thread.
+  HANDLE commandTickEvent = nullptr;
   HANDLE pacingTimer = nullptr;
   std::atomic<LONG> threadState{kThreadIdle};
   std::atomic<LONG> streamMode{kModeIdle};

@@ -102,6 +102,22 @@ TEST_P(AliveCheck, SecondStartIsRefused) {
   EXPECT_EQ(Stop(), E_FAIL);  // nothing left to stop
 }
 
+TEST_P(AliveCheck, IntervalAndSmoothModeAreHeldWhileTheCheckRuns) {
+  Prepare();
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(sender_->put_AliveCheckInterval(30), E_FAIL);
+  EXPECT_EQ(sender_->put_SmoothMode(1), E_FAIL);
+  LONG interval = 0;
+  LONG smooth = 5;
+  ASSERT_EQ(sender_->get_AliveCheckInterval(&interval), S_OK);
+  ASSERT_EQ(sender_->get_SmoothMode(&smooth), S_OK);
+  EXPECT_EQ(interval, 1);
+  EXPECT_EQ(smooth, 0);
+  ASSERT_EQ(Stop(), S_OK);
+  EXPECT_EQ(sender_->put_AliveCheckInterval(30), S_OK);
+  EXPECT_EQ(sender_->put_SmoothMode(1), S_OK);
+}
+
 TEST_P(AliveCheck, StopWhileThePollHangsEndsTheThread) {
   Prepare();
   ASSERT_NO_FATAL_FAILURE(Connect());

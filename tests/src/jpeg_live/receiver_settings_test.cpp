@@ -175,20 +175,22 @@ TEST_F(Settings, NamesItsTwoPagesAndAnswersOnlyItsOwnIdentifiers) {
   EXPECT_EQ(receiver_->QueryInterface(IID_IJpegHttpSenderQxcam, &other), E_NOINTERFACE);
 }
 
-TEST_F(Settings, CommandsOfTheNextStageAnswerNotImplemented) {
-  EXPECT_EQ(sender_->PlayRecorded(nullptr), E_NOTIMPL);
+TEST_F(Settings, CommandsWithoutTheirUrlsSendNothingAndAnswerAtOnce) {
   // No alive-check URL here: the alive check is not started, and the answer is S_OK.
   EXPECT_EQ(sender_->put_AliveCheck(1), S_OK);
   LONG running = 1;
   EXPECT_EQ(sender_->get_AliveCheck(&running), S_OK);
   EXPECT_EQ(running, 0);
   EXPECT_EQ(sender_->SendCommand(nullptr), E_FAIL);
+  EXPECT_EQ(sender_->put_Mask(const_cast<char*>("1000")), S_OK);
+  LONG mode = 77;
+  LONG step = 78;
+  EXPECT_EQ(sender_->GetPlayMode(&mode, &step), S_OK);  // no session: nothing asked, nothing written
+  EXPECT_EQ(mode, 77);
+  EXPECT_EQ(step, 78);
   // Entries the recorder build has nothing behind.
   EXPECT_EQ(sender_->put_CameraId(nullptr), S_OK);
   EXPECT_EQ(sender_->put_BlackWhite(1), S_OK);
-  LONG alive = 5;
-  ASSERT_EQ(sender_->get_AliveCheck(&alive), S_OK);
-  EXPECT_EQ(alive, 0);
 }
 
 TEST_F(Settings, HostFedFramesAreCheckedAndQueued) {

@@ -75,6 +75,48 @@ TEST_F(StartLive, RecorderAsksForSkippedPicturesAtALowerRequestedRate) {
   EXPECT_EQ(receiver_->StopLive(), S_OK);
 }
 
+// The skip that brings the device's rate for the picture size down to the requested rate:
+// the large pictures stream at 15, 20 and 1 a second at the device's full rate, a result of 1
+// is raised to 2, and no skip is asked for when none is needed.
+struct SkipCase {
+  int width;
+  int height;
+  LONG requestTenths;
+  const char* parameter;  // nullptr: the stream URL stays as configured
+};
+
+class RecorderSkip : public LiveTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(RecorderSkip, SkipFollowsThePictureSizeAndTheRequestedRate) {
+  devicesim::DeviceConfig config;
+  config.kind = DeviceKind::kRecorder;
+  config.width = GetParam().width;
+  config.height = GetParam().height;
+  config.distinctPictures = 1;
+  StartDevice(config);
+  MakeReceiver(DeviceKind::kRecorder);
+  Configure();
+  ASSERT_EQ(sender_->Login(), S_OK);
+  SetText(&IJpegHttpSender::put_RateQueryUrl, sender_, Url(DevicePaths::kSnapshot));
+  ASSERT_EQ(sender_->put_RequestRate(GetParam().requestTenths), S_OK);
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  char url[256] = {};
+  ASSERT_EQ(sender_->get_LiveStreamUrl(url), S_OK);
+  const std::string parameter = GetParam().parameter == nullptr ? "" : std::string("&") + GetParam().parameter;
+  EXPECT_EQ(std::string(url), Url(DevicePaths::kLiveStream, "CAM=1" + parameter));
+  const auto streams = device_->RequestsFor(DevicePaths::kLiveStream);
+  ASSERT_FALSE(streams.empty());
+  const std::string sent = std::string(DevicePaths::kLiveStream) + "?CAM=1" + parameter + "&UID=";
+  EXPECT_EQ(streams.front().target.rfind(sent, 0), 0u) << streams.front().target;  // what went on the wire
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecorderSkip,
+                         ::testing::Values(SkipCase{640, 480, 50, "SKIP=5"}, SkipCase{1280, 960, 50, "SKIP=11"},
+                                           SkipCase{960, 720, 50, "SKIP=8"}, SkipCase{2048, 1536, 50, "SKIP=2"},
+                                           SkipCase{1280, 960, 10, "SKIP=59"}, SkipCase{320, 240, 50, "SKIP=2"},
+                                           SkipCase{640, 480, 300, nullptr}));
+
 struct RateCase {
   LONG tenths;
   const char* parameter;  // nullptr: refused
