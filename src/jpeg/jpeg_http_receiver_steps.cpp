@@ -45,7 +45,11 @@ HRESULT CJpegHttpReceiverFilter::RecorderStep(BOOL forward) {
   m_state->threadCommand = 6;
   m_state->stepCount = 0;
   m_stepMark = 0;
+  // The first start only lets the thread finish what it does: with the stop event set it
+  // answers by closing instead of fetching, so the second start fetches the step's picture
+  // once (after an earlier step the thread rests without a stop and would fetch it twice).
   ResetEvent(m_state->cycleDoneEvent);
+  SetEvent(m_state->stopEvent);
   SetEvent(m_state->startEvent);
   WaitForCycleDone();
   SetEvent(m_state->startEvent);

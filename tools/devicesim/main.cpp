@@ -116,6 +116,21 @@ int main(int argc, char** argv) {
   std::printf("  live start   %s\n", device.Url(devicesim::DevicePaths::kLiveStart).c_str());
   std::printf("  live stream  %s?CAM=1\n", device.Url(devicesim::DevicePaths::kLiveStream).c_str());
   std::printf("  live stop    %s\n", device.Url(devicesim::DevicePaths::kLiveStop).c_str());
+  if (camera) {
+    std::printf("  camera id    %s?camid_display=1&camid=NAME\n", device.Url(devicesim::DevicePaths::kCameraId).c_str());
+    std::printf("  black/white  %s?black_white=auto\n", device.Url(devicesim::DevicePaths::kBlackWhite).c_str());
+  } else {
+    // The stream URL above serves playback pictures while the session plays.
+    const std::string play = device.Url(devicesim::DevicePaths::kPlay);
+    std::printf("  play time    %s?PLAYCMD=PLAY&TIMEF=YYMMDDhhmmsscc\n", play.c_str());
+    std::printf("  play latest  %s?PLAYCMD=LATEST\n", play.c_str());
+    std::printf("  forward      %s?PLAYCMD=FORWARD   (BACKWARD, FF&STEP=n, FB&STEP=n, SMOOTH=ON)\n", play.c_str());
+    std::printf("  next/prev    %s?PLAYCMD=NEXT&TIMEF=YYMMDDhhmmsscc   (PREV, FROMPIC, FROMPICALT)\n", play.c_str());
+    std::printf("  play rate    %s?PLAYCMD=SETRATE&RATE=R\n", play.c_str());
+    std::printf("  stop play    %s?PLAYCMD=STOP\n", play.c_str());
+    std::printf("  play mode    %s?PLAYCMD=MODE\n", play.c_str());
+    std::printf("  mask         %s?MASK=M\n", device.Url(devicesim::DevicePaths::kMask).c_str());
+  }
   std::fflush(stdout);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   device.Stop();

@@ -11,6 +11,7 @@
 #include "live_command.h"
 #include "module_handle.h"
 #include "pages_command.h"
+#include "playback_command.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ const Command kCommands[] = {
     {"pages", RunPages, "INDEX [--type ID=TEXT] [--click ID] [--pick ID=ITEM]  a filter's pages, printed"},
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
+    {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
 };
 
 int Usage() {

@@ -24,16 +24,6 @@ devicesim::DeviceConfig Device(DeviceKind kind) {
   return config;
 }
 
-// The target with its trailing cache-defeating parameter checked and cut off.
-std::string WithoutCacheParameter(const RecordedRequest& request, const char* name) {
-  const std::regex tail(std::string("^(.*)[?&]") + name + "=(-?[0-9]+)$");
-  std::smatch match;
-  if (!std::regex_match(request.target, match, tail)) return "no " + std::string(name) + " in " + request.target;
-  const long seconds = std::stol(match[2]);
-  if (std::labs(seconds - static_cast<long>(std::time(nullptr))) > 60) return "stale " + request.target;
-  return match[1];
-}
-
 RecordedRequest Only(const std::vector<RecordedRequest>& requests) {
   EXPECT_EQ(requests.size(), 1u);
   return requests.empty() ? RecordedRequest{} : requests.front();

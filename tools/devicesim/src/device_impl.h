@@ -33,6 +33,9 @@ struct DeviceSimulator::Impl {
   std::string loginKey;
   std::string password;
   std::function<void(uint32_t, std::chrono::steady_clock::time_point)> pictureHook;
+  std::map<std::string, PlayState> playback;  // by session
+  CameraState camera;
+  uint32_t recordingEnd = 0;                   // 0: now
 
   std::vector<std::vector<uint8_t>> pictures;
   std::atomic<uint64_t> picturesSent{0};
@@ -42,23 +45,41 @@ struct DeviceSimulator::Impl {
 
   // Routes and requests.
   void RegisterRoutes(httplib::Server& server);
+  void RegisterCommandRoutes(httplib::Server& server);
+  // The session a request names with "UID=" or "SID=" (empty when it names none).
+  static std::string SessionOf(const httplib::Request& request);
   void Record(const httplib::Request& request);
   // Blocks while the device plays dead; false when the device is stopping meanwhile.
   bool WaitWhileUnresponsive() const;
   int StatusOverrideFor(const std::string& path) const;
   bool HasSession(const httplib::Request& request) const;
+  bool SessionKnownLocked(const std::string& session) const;  // `lock` held
   bool BasicAuthorizationMatches(const httplib::Request& request) const;
   std::string IssueSession();
   std::string SettingsText() const;
   std::string User() const;
 
   // Streams: `pictures` < 0 streams until the client goes.
+  enum class PictureTimes {
+    kWallClock,  // live pictures
+    kFromStart,  // a recording played from a given time at the device's rate
+    kSession,    // the session's play position, taken as each picture is served
+  };
   struct StreamPlan {
     int pictures = -1;
-    bool playback = false;
-    uint32_t startSeconds = 0;
+    double picturesPerSecond = 0;  // pacing; 0: as fast as the link takes them
+    PictureTimes times = PictureTimes::kWallClock;
+    uint32_t startSeconds = 0;     // kFromStart
     uint16_t startHundredths = 0;
+    std::string session;           // kSession
   };
+  // The plan of a live-stream request: live pictures at the asked rate, or playback for a
+  // recorder session that plays.
+  StreamPlan LiveStreamPlan(const httplib::Request& request) const;
+  // The session's play position for the picture served now, moving it on; false when the
+  // session no longer plays.
+  bool TakePlayPosition(const std::string& session, uint32_t* seconds, uint16_t* hundredths);
+  int PlayIntervalHundredths() const;
   void ServeStream(httplib::Response& response, const StreamPlan& plan);
   std::vector<uint8_t> DevicePicture(uint32_t sequence, const StreamPlan& plan, uint32_t index);
 };

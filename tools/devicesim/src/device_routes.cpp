@@ -1,5 +1,5 @@
 // The device's request handling outside the picture streams: login page, login, settings,
-// logout, live start and stop, alive check and snapshot.
+// logout, live start and stop, alive check, snapshot and the picture streams.
 #include <strings.h>
 
 #include <algorithm>
@@ -14,13 +14,13 @@ namespace {
 
 constexpr const char* kText = "text/plain";
 
-std::string SessionParameter(const httplib::Request& request) {
+}  // namespace
+
+std::string DeviceSimulator::Impl::SessionOf(const httplib::Request& request) {
   if (request.has_param("UID")) return request.get_param_value("UID");
   if (request.has_param("SID")) return request.get_param_value("SID");
   return {};
 }
-
-}  // namespace
 
 void DeviceSimulator::Impl::Record(const httplib::Request& request) {
   RecordedRequest record;
@@ -51,8 +51,12 @@ int DeviceSimulator::Impl::StatusOverrideFor(const std::string& path) const {
 }
 
 bool DeviceSimulator::Impl::HasSession(const httplib::Request& request) const {
-  const std::string session = SessionParameter(request);
+  const std::string session = SessionOf(request);
   std::lock_guard<std::mutex> guard(lock);
+  return SessionKnownLocked(session);
+}
+
+bool DeviceSimulator::Impl::SessionKnownLocked(const std::string& session) const {
   return std::find(sessions.begin(), sessions.end(), session) != sessions.end();
 }
 
@@ -133,9 +137,10 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   });
 
   server.Get(DevicePaths::kLogout, [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string session = SessionParameter(request);
+    const std::string session = SessionOf(request);
     std::lock_guard<std::mutex> guard(lock);
     sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
+    playback.erase(session);
     response.set_content("OK\r\n", kText);
   });
 
@@ -160,7 +165,7 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
       if (!recorder) response.set_header("WWW-Authenticate", "Basic realm=\"camera\"");
       return;
     }
-    ServeStream(response, StreamPlan{});
+    ServeStream(response, LiveStreamPlan(request));
   });
 
   server.Get(DevicePaths::kPlayStream, [this, recorder](const httplib::Request& request, httplib::Response& response) {
@@ -170,12 +175,14 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
     }
     StreamPlan plan;
     plan.pictures = config.playbackPictures;
-    plan.playback = true;
+    plan.picturesPerSecond = config.fps;
+    plan.times = PictureTimes::kFromStart;
     if (!ParseTimeF(request.get_param_value("TIMEF"), &plan.startSeconds, &plan.startHundredths)) {
       plan.startSeconds = static_cast<uint32_t>(std::time(nullptr));
     }
     ServeStream(response, plan);
   });
+  RegisterCommandRoutes(server);
 }
 
 }  // namespace devicesim

@@ -21,6 +21,7 @@ DeviceSimulator::DeviceSimulator(DeviceConfig config) : config_(std::move(config
   impl_ = std::make_unique<Impl>(config_, faults_);
   impl_->loginKey = config_.loginKey;
   impl_->password = config_.password;
+  impl_->recordingEnd = config_.recordingEndSeconds;
   for (int i = 0; i < config_.distinctPictures; ++i) {
     impl_->pictures.push_back(EncodeTestJpeg(config_.width, config_.height, static_cast<uint32_t>(i), config_.quality));
   }

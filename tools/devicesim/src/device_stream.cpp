@@ -27,20 +27,25 @@ std::string Junk(std::mt19937& random, size_t size) {
   return junk;
 }
 
+void WallClockTime(FrameHeader* header) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  header->seconds = static_cast<uint32_t>(ms / 1000);
+  header->hundredths = static_cast<uint16_t>((ms % 1000) / 10);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DeviceSimulator::Impl::DevicePicture(uint32_t seq, const StreamPlan& plan, uint32_t index) {
   FrameHeader header;
-  if (plan.playback) {
+  if (plan.times == PictureTimes::kFromStart) {
     const double fps = config.fps > 0 ? config.fps : 10.0;
     const uint64_t hundredths = plan.startHundredths + static_cast<uint64_t>(index * 100.0 / fps);
     header.seconds = plan.startSeconds + static_cast<uint32_t>(hundredths / 100);
     header.hundredths = static_cast<uint16_t>(hundredths % 100);
-  } else {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    header.seconds = static_cast<uint32_t>(ms / 1000);
-    header.hundredths = static_cast<uint16_t>((ms % 1000) / 10);
+  } else if (plan.times != PictureTimes::kSession || !TakePlayPosition(plan.session, &header.seconds, &header.hundredths)) {
+    // Live pictures, and the pictures of a session whose playback was stopped meanwhile.
+    WallClockTime(&header);
   }
   header.rateTenths = static_cast<uint16_t>(config.fps * 10);
   header.pictureKey = static_cast<uint64_t>(seq) + 1;
@@ -79,8 +84,9 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           sink.done();
           return true;
         }
-        if (config.fps > 0) {
-          const auto due = state->start + std::chrono::microseconds(static_cast<int64_t>(state->sent * 1e6 / config.fps));
+        const double rate = state->plan.picturesPerSecond;
+        if (rate > 0) {
+          const auto due = state->start + std::chrono::microseconds(static_cast<int64_t>(state->sent * 1e6 / rate));
           while (Clock::now() < due && !stopping) {
             std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(5)));
           }

@@ -1,5 +1,9 @@
 #include "live_fixture.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
 #include <winreg.h>
 
 #include <chrono>
@@ -191,6 +195,15 @@ std::vector<int> SequenceNumbersOf(const std::vector<lumora::sinks::CapturedSamp
     numbers.push_back(devicesim::ReadSequenceNumber(sample.data.data(), width, height, stride, 3, false));
   }
   return numbers;
+}
+
+std::string WithoutCacheParameter(const devicesim::RecordedRequest& request, const char* name) {
+  const std::regex tail(std::string("^(.*)[?&]") + name + "=(-?[0-9]+)$");
+  std::smatch match;
+  if (!std::regex_match(request.target, match, tail)) return "no " + std::string(name) + " in " + request.target;
+  const long seconds = std::stol(match[2]);
+  if (std::labs(seconds - static_cast<long>(std::time(nullptr))) > 60) return "stale " + request.target;
+  return match[1];
 }
 
 }  // namespace jpeg_live_test

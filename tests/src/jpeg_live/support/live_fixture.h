@@ -74,6 +74,10 @@ class LiveTest : public ::testing::Test {
   std::unique_ptr<NotifyWindow> window_;
 };
 
+// The request's target with its trailing cache-defeating parameter `name` (the recorder
+// client's "TEMP", the camera client's "page") checked to carry the current time and cut off.
+std::string WithoutCacheParameter(const devicesim::RecordedRequest& request, const char* name);
+
 // Decoded RGB24 frames of the sink, read for the sequence number drawn into each picture.
 std::vector<int> SequenceNumbersOf(const std::vector<lumora::sinks::CapturedSample>& samples, int width, int height);
 

@@ -1,9 +1,10 @@
 // A simulated recorder or camera on loopback, speaking the devices' HTTP protocol as a real one
 // does: the login page with its scrambling key, the login checked against the device's own
 // account, the settings page of name=value lines, session identifiers, the live multipart JPEG
-// stream with the frame header in each picture, playback streams, plain or over TLS, and
-// switches for the faults that field devices show. Tests run it in-process; lumora-devicesim
-// runs it standalone.
+// stream with the frame header in each picture, playback streams, the recorders' play commands
+// (a play state per session that the stream follows) and the cameras' commands, plain or over
+// TLS, and switches for the faults that field devices show. Tests run it in-process;
+// lumora-devicesim runs it standalone.
 #pragma once
 
 #include <atomic>
@@ -42,6 +43,8 @@ struct DeviceConfig {
   int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
   double fps = 10.0;            // 0: as fast as the link takes them
   int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
+  // End of the recording, seconds since 1970 (0: now); "play latest" starts 10 s before it.
+  uint32_t recordingEndSeconds = 0;
   // Tag 14 and 15 blobs carried in every picture (empty: none).
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
@@ -56,6 +59,30 @@ struct DeviceFaults {
   std::atomic<bool> unresponsive{false};   // requests are accepted but never answered
   std::atomic<int> bytesPerSecond{0};      // >0: the stream is throttled to this rate
   std::atomic<int> oversizedTagEvery{0};   // >0: every n-th picture has a tag longer than its segment
+};
+
+// Where a recorder session's picture stream stands: live pictures, or playback of the
+// recording, running or held on one picture.
+enum class PlayMode { kLive, kPlaying, kPaused };
+
+struct PlayState {
+  PlayMode mode = PlayMode::kLive;
+  // The time of the next playback picture to serve.
+  uint32_t seconds = 0;
+  uint16_t hundredths = 0;
+  int direction = 1;        // +1 forward, -1 backward
+  int speed = 1;            // pictures advanced per served picture
+  int stepNumber = 1;       // the step of the current speed (STEP=, 1-based, clamped to its table)
+  bool smooth = false;      // the last command that set the speed carried SMOOTH=ON
+  std::string rate;         // RATE= of the last SETRATE
+  std::string mask;         // MASK= of the last mask command
+};
+
+// A camera's settings as its commands left them.
+struct CameraState {
+  int idDisplay = -1;       // camid_display (0 or 1); -1: never set
+  std::string id;           // camid
+  std::string blackWhite;   // black_white: on, auto1, auto2, auto or off
 };
 
 // One request as it arrived.
@@ -79,6 +106,12 @@ struct DevicePaths {
   static constexpr const char* kPlayStream = "/cgi-bin/jpeg_play.cgi";
   static constexpr const char* kAlive = "/cgi-bin/alive.cgi";
   static constexpr const char* kSnapshot = "/cgi-bin/snapshot.cgi";
+  // Recorder playback commands (PLAYCMD=...) and the privacy mask (MASK=...).
+  static constexpr const char* kPlay = "/cgi-bin/play.cgi";
+  static constexpr const char* kMask = "/cgi-bin/mask.cgi";
+  // Camera commands: the camera name overlay and the day/night (black and white) switch.
+  static constexpr const char* kCameraId = "/cgi-bin/camid.cgi";
+  static constexpr const char* kBlackWhite = "/cgi-bin/bw.cgi";
 };
 
 class DeviceSimulator {
@@ -129,6 +162,12 @@ class DeviceSimulator {
   void SetPictureWrittenHook(std::function<void(uint32_t, std::chrono::steady_clock::time_point)> hook);
   // Bytes of pre-encoded picture `n` (without frame header), as the stream sends them.
   std::vector<uint8_t> PictureBytes(int n) const;
+
+  // The play state of a recorder session (the default, live state for an unknown one).
+  PlayState PlaybackOf(const std::string& session) const;
+  // Moves the end of the recording (seconds since 1970, 0: now).
+  void SetRecordingEnd(uint32_t seconds);
+  CameraState CameraSettings() const;
 
   struct Impl;
 

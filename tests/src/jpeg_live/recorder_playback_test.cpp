@@ -1,0 +1,220 @@
+// Recorded playback against the simulated recorder: the play requests as they arrive, and
+// the picture times that reach the graph as the playback plays, pauses, steps and stops.
+#include <chrono>
+#include <thread>
+
+#include "playback_fixture.h"
+
+using namespace jpeg_live_test;
+using devicesim::DevicePaths;
+using devicesim::PlayMode;
+
+namespace {
+
+constexpr char kPlayTime[] = "2011/03/13 07:06:40";
+constexpr DWORD kPlaySeconds = 1300000000;
+constexpr LONGLONG kInterval = 10;  // hundredths between the pictures at 10 a second
+
+class RecorderPlayback : public PlaybackTest {
+ protected:
+  void PlayFromTheStart() {
+    ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
+    ASSERT_TRUE(WaitForPictures(3, 10000));
+  }
+  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+};
+
+}  // namespace
+
+TEST_F(RecorderPlayback, PlayAtATimeStreamsTheRecordingFromThatTime) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
+                                                    Decoration(kPlaySeconds)});
+  // The command waited for the thread's first round without taking its pacing tick: the
+  // playback goes on, picture by picture, one interval apart.
+  ASSERT_TRUE(WaitForPictures(6, 10000));
+  const std::vector<LONGLONG> times = PictureTimes();
+  EXPECT_EQ(times.front(), static_cast<LONGLONG>(kPlaySeconds) * 100);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], kInterval) << i;
+  EXPECT_EQ(receiver_->StopLive(), S_FALSE);  // live commands leave a playback alone
+  EXPECT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);  // already playing
+  EXPECT_EQ(PlayTargets().size(), 1u);
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+TEST_F(RecorderPlayback, PauseHoldsThePictureAndStepsMoveByOnePicture) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  Settle();
+  const size_t paused = PictureTimes().size();
+  Settle();
+  EXPECT_EQ(PictureTimes().size(), paused) << "no pictures while paused";
+  LONG command = 0;
+  ASSERT_EQ(sender_->get_ThreadCommand(&command), S_OK);
+  EXPECT_EQ(command, 5);
+
+  const LONGLONG shown = NewestPictureHundredths();
+  ASSERT_EQ(sender_->StepForward(), S_OK);
+  ASSERT_TRUE(WaitForPictures(paused + 1, 5000));
+  EXPECT_EQ(PictureTimes().back(), shown + kInterval);
+  EXPECT_EQ(PlayTargets().back(), PlayUrl("NEXT").substr(device_->BaseUrl().size()) +
+                                      Decoration(SecondsOf(shown), HundredthsOf(shown)));
+
+  ASSERT_EQ(sender_->StepBackward(), S_OK);
+  ASSERT_TRUE(WaitForPictures(paused + 2, 5000));
+  EXPECT_EQ(PictureTimes().back(), shown);
+  Settle();
+  EXPECT_EQ(PictureTimes().size(), paused + 2) << "each step shows its picture once";
+  const LONGLONG stepped = shown + kInterval;
+  EXPECT_EQ(PlayTargets().back(), PlayUrl("PREV").substr(device_->BaseUrl().size()) +
+                                      Decoration(SecondsOf(stepped), HundredthsOf(stepped)));
+
+  // Playing on after the steps asks the recorder to play forward from the picture it holds
+  // (a play without a time carries the current time).
+  ASSERT_EQ(sender_->PlayRecorded(nullptr), S_OK);
+  const std::string forward = PlayUrl("FORWARD").substr(device_->BaseUrl().size()) + Decoration() + "&TIMEF=";
+  EXPECT_EQ(PlayTargets().back().rfind(forward, 0), 0u) << PlayTargets().back();
+  ASSERT_TRUE(WaitForPictures(paused + 5, 10000));
+  const std::vector<LONGLONG> times = PictureTimes();
+  EXPECT_GT(times.back(), times[paused + 1]);
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+TEST_F(RecorderPlayback, ResumeGoesOnWhereThePauseHeld) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  Settle();
+  const size_t paused = PictureTimes().size();
+  const size_t requests = PlayTargets().size();
+  ASSERT_EQ(sender_->ResumePlay(), S_OK);
+  ASSERT_TRUE(WaitForPictures(paused + 3, 10000));
+  const std::vector<LONGLONG> times = PictureTimes();
+  for (size_t i = paused; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], kInterval) << i;
+  EXPECT_EQ(PlayTargets().size(), requests) << "a resume sends nothing";
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+TEST_F(RecorderPlayback, StepInTheSidFamilyAsksFromTheNextHundredth) {
+  StartRecorder({}, 1);
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  Settle();
+  LONGLONG shown = NewestPictureHundredths();
+  ASSERT_EQ(sender_->StepForward(), S_OK);
+  ++shown;
+  EXPECT_EQ(PlayTargets().back(), PlayUrl("NEXT").substr(device_->BaseUrl().size()) + "&STEP=1&DIR=FORWARD" +
+                                      Decoration(SecondsOf(shown), HundredthsOf(shown)));
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+TEST_F(RecorderPlayback, StopSendsTheStopOnceAndTheRecorderGoesBackToLive) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_EQ(sender_->put_PlayRate(2.0), S_OK);
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  EXPECT_EQ(device_->PlaybackOf(session_).mode, PlayMode::kPlaying);
+  ASSERT_EQ(sender_->StopPlay(0), S_OK);
+  EXPECT_EQ(PlayTargets().back(), PlayUrl("STOP").substr(device_->BaseUrl().size()) + Decoration());
+  EXPECT_EQ(device_->PlaybackOf(session_).mode, PlayMode::kLive);
+  double rate = 0;
+  ASSERT_EQ(sender_->get_PlayRate(&rate), S_OK);
+  EXPECT_EQ(rate, 1.0);
+  const size_t requests = PlayTargets().size();
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);  // stopped already: nothing more is sent
+  EXPECT_EQ(PlayTargets().size(), requests);
+  // Live view can start again.
+  EXPECT_EQ(receiver_->StartLive(), S_OK);
+  EXPECT_EQ(sender_->StopPlay(0), S_FALSE);
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+}
+
+TEST_F(RecorderPlayback, SeekShowsOnePictureOfTheTime) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_EQ(sender_->SeekRecorded(const_cast<char*>("2011/03/13 07:06:40:500")), S_OK);
+  ASSERT_TRUE(WaitForPictures(1, 5000));
+  EXPECT_EQ(PictureTimes().front(), static_cast<LONGLONG>(kPlaySeconds) * 100 + 50);
+  EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
+                                                    Decoration(kPlaySeconds, 50)});
+  LONG command = 0;
+  ASSERT_EQ(sender_->get_ThreadCommand(&command), S_OK);
+  EXPECT_EQ(command, 6);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(PictureTimes().size(), 1u) << "a seek shows one picture";
+}
+
+TEST_F(RecorderPlayback, PlayFromThePictureShown) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  Settle();
+  JpegFrameHeader shown;
+  {
+    CAutoLock guard(&filter_->State()->lastPictureLock);
+    shown = filter_->State()->shownRecord.seconds != 0 ? filter_->State()->shownRecord : filter_->State()->liveRecord;
+  }
+  const size_t before = PictureTimes().size();
+  ASSERT_EQ(sender_->PlayFromPicture(0), S_OK);
+  EXPECT_EQ(PlayTargets().back(),
+            PlayUrl("FROMPIC").substr(device_->BaseUrl().size()) + Decoration(shown.seconds, shown.hundredths));
+  EXPECT_TRUE(WaitForPictures(before + 1, 5000));
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+TEST_F(RecorderPlayback, PlayModeIsTheDevicesAndAPauseWhileTheThreadHolds) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  LONG mode = -1;
+  LONG step = -1;
+  ASSERT_EQ(sender_->GetPlayMode(&mode, &step), S_OK);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(step, 1);
+  EXPECT_EQ(PlayTargets().back(), PlayUrl("MODE").substr(device_->BaseUrl().size()) + Decoration());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  ASSERT_EQ(sender_->GetPlayMode(&mode, &step), S_OK);
+  EXPECT_EQ(mode, 5);
+  device_->SetStatusOverride(DevicePaths::kPlay, 500);
+  EXPECT_EQ(sender_->GetPlayMode(&mode, &step), E_FAIL);
+  device_->SetStatusOverride(DevicePaths::kPlay, 0);
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+}
+
+// With device control off the host drives the recorder by other means: the commands only
+// change the receiver's side.
+TEST_F(RecorderPlayback, WithoutDeviceControlTheCommandsSendNothing) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  ASSERT_EQ(sender_->PausePlay(), S_OK);
+  ASSERT_EQ(sender_->put_DeviceControl(0), S_OK);
+  const size_t paused = PictureTimes().size();
+  EXPECT_EQ(sender_->StepForward(), S_OK);
+  EXPECT_TRUE(WaitForPictures(paused + 1, 5000));
+  EXPECT_EQ(sender_->PlayRecorded(nullptr), S_OK);
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+  EXPECT_EQ(PlayTargets().size(), 1u) << "only the play request made while the device was controlled";
+}
+
+TEST_F(RecorderPlayback, StopWithAStuckDeviceReturnsWithinItsBound) {
+  StartRecorder();
+  ASSERT_EQ(sender_->put_HttpTimeout(30), S_OK);
+  StartGraph();
+  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+  device_->Faults().stall = true;  // the next picture request hangs in its read
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(sender_->StopPlay(0), S_FALSE);
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_GE(took, std::chrono::seconds(9));
+  EXPECT_LT(took, std::chrono::seconds(25));
+  device_->Faults().stall = false;
+}

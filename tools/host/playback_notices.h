@@ -1,0 +1,25 @@
+// The notification window the receiver posts its playback notices to. A window's posted
+// messages wait in the queue of the thread that made it, so the window lives on a thread of its
+// own that pumps them while the command loop blocks on the keyboard or in a command.
+#pragma once
+
+#include <windows.h>
+
+#include <thread>
+
+class NoticeWindow {
+ public:
+  NoticeWindow();   // makes the window; Handle() is null when that failed
+  ~NoticeWindow();  // closes it and waits for its thread
+  NoticeWindow(const NoticeWindow&) = delete;
+  NoticeWindow& operator=(const NoticeWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+
+ private:
+  std::thread thread_;
+  HWND window_ = nullptr;
+};
+
+// "batch end shown" for WM_JPEGHTTP_NOTIFY 27, and so on; empty for codes without a name.
+const char* NoticeName(UINT message, WPARAM code);
