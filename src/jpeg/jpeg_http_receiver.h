@@ -250,6 +250,7 @@ class CJpegHttpReceiverFilter : public CSource,
   HRESULT RecorderPausePlay();
   HRESULT RecorderStep(BOOL forward);
   HRESULT RecorderPlayFromPicture(const CString& url, LONG argument);
+  HRESULT SendCameraSetting(CString JpegReceiverSettings::*urlSetting, const CString& parameter, LPCSTR what);
 
   const JpegReceiverBuild& m_build;
   JpegReceiverState* m_state = nullptr;

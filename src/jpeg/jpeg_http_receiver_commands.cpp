@@ -112,38 +112,39 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char* text) {
   return BuildSessionRequest(url, &size, answer.get(), TRUE, FALSE, FALSE) ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::put_CameraId(char* text) {
-  if (!m_build.IsCamera()) return S_OK;
-  CString idUrl;
+// A camera setting: its URL with the setting's parameter, sent with the time flag and the
+// owner's retries. Nothing without the URL.
+HRESULT CJpegHttpReceiverFilter::SendCameraSetting(CString JpegReceiverSettings::*urlSetting, const CString& parameter,
+                                                   LPCSTR what) {
+  CString configured;
   {
     CAutoLock guard(&m_state->settingsLock);
-    idUrl = m_state->settings.cameraIdUrl;
+    configured = m_state->settings.*urlSetting;
   }
-  if (idUrl.IsEmpty()) return S_OK;
-  if (text != nullptr && std::strlen(text) > kCameraIdLimit) return E_FAIL;
-  const CString parameter = text == nullptr || text[0] == '\0' ? CString("camid_display=0")
-                                                                : "camid_display=1&camid=" + EncodeQueryValue(text);
+  if (configured.IsEmpty()) return S_OK;
   CString url;
-  if (!AppendLimitedParameter(idUrl, parameter, kSettingUrlLimit, "put_CameraId", &url)) return E_FAIL;
+  if (!AppendLimitedParameter(configured, parameter, kSettingUrlLimit, what, &url)) return E_FAIL;
   std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
   DWORD size = kCommandAnswerBytes;
   return BuildCameraRequest(url, &size, answer.get(), TRUE) ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::put_BlackWhite(LONG value) {
+STDMETHODIMP CJpegHttpReceiverFilter::put_CameraId(char* text) {
   if (!m_build.IsCamera()) return S_OK;
-  CString blackWhiteUrl;
   {
     CAutoLock guard(&m_state->settingsLock);
-    blackWhiteUrl = m_state->settings.blackWhiteUrl;
+    if (m_state->settings.cameraIdUrl.IsEmpty()) return S_OK;
   }
-  if (blackWhiteUrl.IsEmpty()) return S_OK;
-  CString url;
-  const CString parameter = CString("black_white=") + BlackWhiteText(value);
-  if (!AppendLimitedParameter(blackWhiteUrl, parameter, kSettingUrlLimit, "put_BlackWhite", &url)) return E_FAIL;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  return BuildCameraRequest(url, &size, answer.get(), TRUE) ? S_OK : S_FALSE;
+  if (text != nullptr && std::strlen(text) > kCameraIdLimit) return E_FAIL;
+  const CString parameter = text == nullptr || text[0] == '\0' ? CString("camid_display=0")
+                                                                : "camid_display=1&camid=" + EncodeQueryValue(text);
+  return SendCameraSetting(&JpegReceiverSettings::cameraIdUrl, parameter, "put_CameraId");
+}
+
+STDMETHODIMP CJpegHttpReceiverFilter::put_BlackWhite(LONG value) {
+  if (!m_build.IsCamera()) return S_OK;
+  return SendCameraSetting(&JpegReceiverSettings::blackWhiteUrl, CString("black_white=") + BlackWhiteText(value),
+                           "put_BlackWhite");
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::GetPlayMode(LONG* mode, LONG* step) {
