@@ -22,6 +22,14 @@ class RecorderPlayback : public PlaybackTest {
     ASSERT_TRUE(WaitForPictures(3, 10000));
   }
   void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  // A recorder playing from the start, then paused and settled.
+  void PlayThenPause() {
+    StartRecorder();
+    StartGraph();
+    ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
+    ASSERT_EQ(sender_->PausePlay(), S_OK);
+    Settle();
+  }
 };
 
 }  // namespace
@@ -45,11 +53,7 @@ TEST_F(RecorderPlayback, PlayAtATimeStreamsTheRecordingFromThatTime) {
 }
 
 TEST_F(RecorderPlayback, PauseHoldsThePictureAndStepsMoveByOnePicture) {
-  StartRecorder();
-  StartGraph();
-  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
-  ASSERT_EQ(sender_->PausePlay(), S_OK);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayThenPause());
   const size_t paused = PictureTimes().size();
   Settle();
   EXPECT_EQ(PictureTimes().size(), paused) << "no pictures while paused";
@@ -85,11 +89,7 @@ TEST_F(RecorderPlayback, PauseHoldsThePictureAndStepsMoveByOnePicture) {
 }
 
 TEST_F(RecorderPlayback, ResumeGoesOnWhereThePauseHeld) {
-  StartRecorder();
-  StartGraph();
-  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
-  ASSERT_EQ(sender_->PausePlay(), S_OK);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayThenPause());
   const size_t paused = PictureTimes().size();
   const size_t requests = PlayTargets().size();
   ASSERT_EQ(sender_->ResumePlay(), S_OK);
@@ -151,11 +151,7 @@ TEST_F(RecorderPlayback, SeekShowsOnePictureOfTheTime) {
 }
 
 TEST_F(RecorderPlayback, PlayFromThePictureShown) {
-  StartRecorder();
-  StartGraph();
-  ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
-  ASSERT_EQ(sender_->PausePlay(), S_OK);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(PlayThenPause());
   JpegFrameHeader shown;
   {
     CAutoLock guard(&filter_->State()->lastPictureLock);
