@@ -130,12 +130,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpClientStatus,
 
 TEST_F(HttpClient, FailedOpenReplacesTheSession) {
   camfilters::CJpegHttpClient client;
-  CInternetSession* first = client.m_session;
+  // The old session is told apart by an option of its own: the new one may reuse its address.
+  ASSERT_TRUE(client.m_session->SetOption(INTERNET_OPTION_SEND_TIMEOUT, 4321));
   client.m_url = "";  // nothing to open
   EXPECT_FALSE(client.SendHttpRequest());
   EXPECT_EQ(client.m_lastError, kHttpErrorOpen);
-  EXPECT_NE(client.m_session, nullptr);
-  EXPECT_NE(client.m_session, first);
+  ASSERT_NE(client.m_session, nullptr);
+  DWORD sendTimeout = 0;
+  ASSERT_TRUE(client.m_session->QueryOption(INTERNET_OPTION_SEND_TIMEOUT, sendTimeout));
+  EXPECT_NE(sendTimeout, 4321u);
 }
 
 TEST_F(HttpClient, CloseWithNothingOpenIsHarmlessTwice) {
