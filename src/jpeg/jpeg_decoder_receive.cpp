@@ -127,11 +127,14 @@ HRESULT CJpegDecoder::DecodeIntoSample(IMediaSample* output, const FrameSettings
 
 // The frame's bytes now in the output sample, or 0 when there is none. A picture of the
 // output size, or any picture with the automatic size on, is decoded straight into the
-// sample; another size is decoded into the stretcher's picture section and scaled (or
-// placed) to the output size.
+// sample, and so is a stretched picture of exactly 2, 4 or 8 times the output size, shrunk
+// while it is decoded; another size is decoded into the stretcher's picture section and
+// scaled (or placed) to the output size.
 LONG CJpegDecoder::DecodePicture(IMediaSample* output, const FrameSettings& settings, BOOL bits24) {
   CJpegFileReader reader;
-  if (!reader.Start(m_pictureBuffer, static_cast<DWORD>(m_pictureLength), bits24)) return 0;
+  const SIZE shrinkTo = settings.stretch != 0 && !settings.autoResize ? SIZE{settings.width, settings.height}
+                                                                       : SIZE{0, 0};
+  if (!reader.Start(m_pictureBuffer, static_cast<DWORD>(m_pictureLength), bits24, shrinkTo)) return 0;
   const WORD bitCount = bits24 ? 24 : 32;
   const bool outputSize = reader.Width() == settings.width && reader.Height() == settings.height;
   if (outputSize || settings.autoResize) return DecodeAtPictureSize(reader, output, settings, bitCount);

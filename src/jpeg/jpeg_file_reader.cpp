@@ -33,6 +33,18 @@ void ChooseOutputSpace(j_decompress_ptr cinfo, BOOL bits24) {
   }
 }
 
+void ChooseExactShrink(j_decompress_ptr cinfo, SIZE shrinkTo) {
+  if (shrinkTo.cx <= 0 || shrinkTo.cy <= 0) return;
+  for (unsigned int denominator : {2u, 4u, 8u}) {
+    if (cinfo->image_width == static_cast<JDIMENSION>(shrinkTo.cx) * denominator &&
+        cinfo->image_height == static_cast<JDIMENSION>(shrinkTo.cy) * denominator) {
+      cinfo->scale_num = 1;
+      cinfo->scale_denom = denominator;
+      return;
+    }
+  }
+}
+
 BYTE* StoredRow(BYTE* bits, DWORD stride, JDIMENSION row, JDIMENSION height, BOOL firstRowFirst) {
   const JDIMENSION stored = firstRowFirst ? row : height - 1 - row;
   return bits + static_cast<size_t>(stride) * stored;
@@ -104,13 +116,14 @@ CJpegFileReader::~CJpegFileReader() { jpeg_destroy_decompress(&m_cinfo); }
 
 // The two calls below are written without C++ objects that have destructors: libjpeg's error
 // exit leaves them by longjmp back to their own jump point.
-BOOL CJpegFileReader::Start(const BYTE* data, DWORD length, BOOL bits24) {
+BOOL CJpegFileReader::Start(const BYTE* data, DWORD length, BOOL bits24, SIZE shrinkTo) {
   if (m_cinfo.mem == nullptr || m_started) return FALSE;
   if (setjmp(m_error.jump) != 0) return FALSE;
   m_cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
   JpegMemorySourceSetup(&m_cinfo, data, length);
   jpeg_read_header(&m_cinfo, TRUE);
   ChooseOutputSpace(&m_cinfo, bits24);
+  ChooseExactShrink(&m_cinfo, shrinkTo);
   jpeg_calc_output_dimensions(&m_cinfo);
   const ULONGLONG image = static_cast<ULONGLONG>(DibStride(static_cast<LONG>(m_cinfo.output_width), bits24 ? 24 : 32)) *
                           m_cinfo.output_height;

@@ -157,6 +157,65 @@ TEST_F(DecoderGraph, SmallerPictureIsStretchedToTheOutputSize) {
   }
 }
 
+struct ShrinkCase {
+  const char* picture;
+  const char* reference;  // djpeg's decoding at the scale
+  LONG width;
+  LONG height;
+  WORD bitCount;
+};
+
+class DecoderShrinks : public DecoderGraph, public ::testing::WithParamInterface<ShrinkCase> {};
+
+// A picture of exactly 2 or 4 times the output size is shrunk while it is decoded: the frame
+// is djpeg's scaled decoding of it, byte for byte.
+TEST_P(DecoderShrinks, EqualDjpegScaledOutput) {
+  const ShrinkCase& c = GetParam();
+  ASSERT_EQ(S_OK, decoder_->put_OutputSize(c.width, c.height));
+  Build(c.bitCount);
+  ASSERT_EQ(S_OK, Run());
+  const CapturedSample frame = Play(std::string(c.picture) + ".jpg");
+  const std::vector<BYTE> expected = ExpectedFrame(ReadPnm(Fixture(c.reference)), c.bitCount, true);
+  ASSERT_EQ(frame.data.size(), expected.size());
+  EXPECT_TRUE(frame.data == expected);
+  EXPECT_FALSE(frame.hasMediaType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DecoderShrinks,
+    ::testing::Values(ShrinkCase{"1280x960_420", "1280x960_420_half.pnm", 640, 480, 24},
+                      ShrinkCase{"1280x960_grey", "1280x960_grey_half.pnm", 640, 480, 32},
+                      ShrinkCase{"1280x960_progressive", "1280x960_progressive_half.pnm", 640, 480, 24},
+                      ShrinkCase{"1280x960_444", "1280x960_444_half.pnm", 640, 480, 32},
+                      ShrinkCase{"1280x960_444", "1280x960_444_quarter.pnm", 320, 240, 24}),
+    [](const auto& info) {
+      const std::string reference = info.param.reference;
+      return reference.substr(0, reference.size() - 4) + "_" + std::to_string(info.param.bitCount);
+    });
+
+// The shrink while decoding is an area average like the scaler's: close to ffmpeg's area
+// scaler on the full decoding.
+TEST_F(DecoderGraph, ShrinkWhileDecodingMatchesAnAreaScaler) {
+  Build(24);
+  ASSERT_EQ(S_OK, Run());
+  const CapturedSample frame = Play("1280x960_420.jpg");
+  const std::vector<BYTE> reference = FfmpegScaled(Fixture("1280x960_420.pnm"), 640, 480);
+  ASSERT_EQ(reference.size(), 640u * 480u * 3u) << "ffmpeg could not scale";
+  ASSERT_EQ(frame.data.size(), reference.size());
+  double difference = 0;
+  size_t far = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    const int d = std::abs(static_cast<int>(frame.data[i]) - reference[i]);
+    difference += d;
+    far += d > 64;
+  }
+  EXPECT_LT(difference / reference.size(), 2.0);
+  EXPECT_LT(far, reference.size() / 500);
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_NEAR(ChannelMean(frame.data, channel), ChannelMean(reference, channel), 1.0) << channel;
+  }
+}
+
 TEST_F(DecoderGraph, StretchOffPlacesThePictureUnscaledInTheFirstRowsAndColumns) {
   ASSERT_EQ(S_OK, decoder_->put_Stretch(0));
   Build(24);
