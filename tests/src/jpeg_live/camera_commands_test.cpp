@@ -1,6 +1,9 @@
 // The camera build's settings commands against the simulated camera: the camera name overlay
 // and the black-and-white switch as they arrive, their refusals, and the inert playback
 // entries of this build.
+#include <chrono>
+#include <thread>
+
 #include "live_fixture.h"
 
 using namespace jpeg_live_test;
@@ -96,4 +99,28 @@ TEST_F(CameraCommands, PlaybackEntriesSendNothing) {
   EXPECT_EQ(sender_->put_Mask(const_cast<char*>("1")), S_OK);
   EXPECT_TRUE(device_->Requests().empty());
   EXPECT_EQ(filter_->State()->streamMode, kModeIdle);
+}
+
+// The frame-rate parameter reaches the camera, which then sends fewer pictures: five a
+// second of its twenty.
+TEST_F(CameraCommands, LiveFrameRateSlowsTheCamerasStream) {
+  devicesim::DeviceConfig config;
+  config.kind = DeviceKind::kCamera;
+  config.fps = 20;
+  config.width = 160;
+  config.height = 120;
+  config.distinctPictures = 1;
+  StartDevice(config);
+  MakeReceiver(DeviceKind::kCamera);
+  Configure();
+  ASSERT_EQ(sender_->put_LiveFrameRate(50), S_OK);
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_TRUE(device_->WaitForRequests(DevicePaths::kLiveStream, 1, std::chrono::seconds(5)));
+  EXPECT_NE(device_->RequestsFor(DevicePaths::kLiveStream).front().target.find("framerate=5"), std::string::npos);
+  const uint64_t before = device_->PicturesSent();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const uint64_t sent = device_->PicturesSent() - before;
+  EXPECT_GE(sent, 3u);
+  EXPECT_LE(sent, 16u) << "the full rate would be about 40";
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
 }
