@@ -5,10 +5,19 @@
 
 #include <streams.h>
 
+#include <memory>
+
 #include "common/http_client.h"
 #include "common/session_url.h"
 
 constexpr DWORD kCommandAnswerBytes = 65535;
+
+// An answer buffer of the command requests, cleared, with room for the terminator.
+struct CommandAnswer {
+  CommandAnswer() : text(new char[kCommandAnswerBytes + 1]()) {}
+  std::unique_ptr<char[]> text;
+  DWORD size = kCommandAnswerBytes;
+};
 
 // One attempt of the decorated `url`. On entry *size is the buffer's size; on success it is
 // the number of bytes received (unchanged for 204). The client's last error tells why a

@@ -3,7 +3,6 @@
 // each build, the play-mode query and the alive-check switch.
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "common/session_request.h"
 #include "jpeg/jpeg_alive_check.h"
@@ -107,9 +106,8 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char* text) {
   if (!AppendLimitedParameter(maskUrl, "MASK=" + EncodeQueryValue(text), kSettingUrlLimit, "put_Mask", &url)) {
     return E_FAIL;
   }
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  return BuildSessionRequest(url, &size, answer.get(), TRUE, FALSE, FALSE) ? S_OK : S_FALSE;
+  CommandAnswer answer;
+  return BuildSessionRequest(url, &answer.size, answer.text.get(), TRUE, FALSE, FALSE) ? S_OK : S_FALSE;
 }
 
 // A camera setting: its URL with the setting's parameter, sent with the time flag and the
@@ -124,9 +122,8 @@ HRESULT CJpegHttpReceiverFilter::SendCameraSetting(CString JpegReceiverSettings:
   if (configured.IsEmpty()) return S_OK;
   CString url;
   if (!AppendLimitedParameter(configured, parameter, kSettingUrlLimit, what, &url)) return E_FAIL;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  return BuildCameraRequest(url, &size, answer.get(), TRUE) ? S_OK : S_FALSE;
+  CommandAnswer answer;
+  return BuildCameraRequest(url, &answer.size, answer.text.get(), TRUE) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::put_CameraId(char* text) {
@@ -156,14 +153,13 @@ STDMETHODIMP CJpegHttpReceiverFilter::GetPlayMode(LONG* mode, LONG* step) {
     session = !m_state->settings.sessionId.IsEmpty();
   }
   if (!session || url.IsEmpty()) return S_OK;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &size, answer.get(), FALSE)
-                                       : BuildSessionRequest(url, &size, answer.get(), TRUE, FALSE, FALSE);
+  CommandAnswer answer;
+  const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &answer.size, answer.text.get(), FALSE)
+                                       : BuildSessionRequest(url, &answer.size, answer.text.get(), TRUE, FALSE, FALSE);
   if (!sent) return E_FAIL;
   LONG value = 0;
-  if (mode != nullptr && FindNumberAfter(answer.get(), "PLAY_MODE=", &value)) *mode = value;
-  if (step != nullptr && FindNumberAfter(answer.get(), "STEP=", &value)) *step = value;
+  if (mode != nullptr && FindNumberAfter(answer.text.get(), "PLAY_MODE=", &value)) *mode = value;
+  if (step != nullptr && FindNumberAfter(answer.text.get(), "STEP=", &value)) *step = value;
   // While the thread pauses or fetches single pictures the host sees a pause.
   const LONG command = m_state->threadCommand;
   if (mode != nullptr && (command == 5 || command == 6 || command == 7)) *mode = 5;

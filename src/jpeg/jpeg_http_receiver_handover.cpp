@@ -1,7 +1,6 @@
 // What the JPEG HTTP receiver's playback commands share: their device requests (with the
 // device-control switch and the login-id family's URL form), the hand-over of a command to
 // the receive thread and the waits for its answer, and the request time.
-#include <memory>
 
 #include "common/login_answer.h"
 #include "common/session_request.h"
@@ -34,9 +33,8 @@ BOOL CJpegHttpReceiverFilter::SendPlaybackRequest(const CString& url, DWORD part
   }
   // Without device control the playback stays on this side: nothing is sent.
   if (url.IsEmpty() || deviceControl != 1) return TRUE;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  return SendDecorated(url, m_state->CommandSettings(), parts, &size, answer.get());
+  CommandAnswer answer;
+  return SendDecorated(url, m_state->CommandSettings(), parts, &answer.size, answer.text.get());
 }
 
 BOOL CJpegHttpReceiverFilter::SendQuickRequest(const CString& url) {
@@ -44,9 +42,8 @@ BOOL CJpegHttpReceiverFilter::SendQuickRequest(const CString& url) {
   settings.timeoutSeconds = 1;
   settings.retryCount = 0;
   settings.retryInterval = 0;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = kCommandAnswerBytes;
-  return SendDecorated(url, settings, kSessionPart, &size, answer.get());
+  CommandAnswer answer;
+  return SendDecorated(url, settings, kSessionPart, &answer.size, answer.text.get());
 }
 
 BOOL CJpegHttpReceiverFilter::LoginIdModeUrl(const CString& configured, CString* out) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "common/login_answer.h"
 #include "common/session_request.h"
@@ -71,13 +70,14 @@ HRESULT CJpegHttpReceiverFilter::AppendSkipParameter() {
   }
   if (requested == 0 || streamUrl.IsEmpty()) return S_OK;
   LONG deviceRate = DeviceRateOf(SettingText(ChannelSettingName("LIVE_RATE_%02dCH", ChannelOf(streamUrl))));
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = 0;
+  CommandAnswer answer;
+  answer.size = 0;  // stays empty when no request is made
   if (deviceControl == 1 && !rateQueryUrl.IsEmpty() &&
-      !BuildSessionRequest(rateQueryUrl, &size, answer.get(), TRUE, FALSE, TRUE)) {
+      !BuildSessionRequest(rateQueryUrl, &answer.size, answer.text.get(), TRUE, FALSE, TRUE)) {
     return E_FAIL;
   }
-  const BYTE* picture = reinterpret_cast<const BYTE*>(answer.get());
+  const DWORD size = answer.size;
+  const BYTE* picture = reinterpret_cast<const BYTE*>(answer.text.get());
   LONG width = 0;
   LONG height = 0;
   LONG skip = 0;
@@ -144,9 +144,8 @@ HRESULT CJpegHttpReceiverFilter::RecorderStartLive() {
     liveStartUrl = m_state->settings.liveStartUrl;
   }
   if (!liveStartUrl.IsEmpty()) {
-    std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-    DWORD size = 0;
-    if (!BuildSessionRequest(liveStartUrl, &size, answer.get(), TRUE, FALSE, TRUE)) return E_FAIL;
+    CommandAnswer answer;
+    if (!BuildSessionRequest(liveStartUrl, &answer.size, answer.text.get(), TRUE, FALSE, TRUE)) return E_FAIL;
   }
   if (ChannelCarriesOtherCodec()) return S_OK;  // another receiver shows this channel
   const HRESULT skip = AppendSkipParameter();
@@ -166,9 +165,8 @@ HRESULT CJpegHttpReceiverFilter::CameraStartLive() {
   const LONG session = sessionId.IsEmpty() ? 0 : std::atol(sessionId);
   if (session <= -1 && session >= -4) return static_cast<HRESULT>(-10 + session);
   if (!liveStartUrl.IsEmpty()) {
-    std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-    DWORD size = 0;
-    if (!BuildCameraRequest(liveStartUrl, &size, answer.get(), TRUE)) return E_FAIL;
+    CommandAnswer answer;
+    if (!BuildCameraRequest(liveStartUrl, &answer.size, answer.text.get(), TRUE)) return E_FAIL;
   }
   if (AppendFrameRateParameter() != S_OK) return S_FALSE;
   return StartReceiving();
@@ -196,9 +194,8 @@ void CJpegHttpReceiverFilter::SendLiveStop() {
   settings.timeoutSeconds = 1;
   settings.retryCount = 0;
   settings.retryInterval = 0;
-  std::unique_ptr<char[]> answer(new char[kCommandAnswerBytes + 1]());
-  DWORD size = 0;
-  SendDecorated(liveStopUrl, settings, kSessionPart, &size, answer.get());
+  CommandAnswer answer;
+  SendDecorated(liveStopUrl, settings, kSessionPart, &answer.size, answer.text.get());
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::StopLive() {

@@ -1,6 +1,5 @@
 // Recorded playback of the recorder build: playing from a time or from the newest recording,
 // at a speed and in a direction, and the one-picture seek.
-#include <memory>
 
 #include "common/session_request.h"
 #include "jpeg/jpeg_http_receiver.h"

@@ -8,17 +8,6 @@
 #include "jpeg/jpeg_http_receiver.h"
 #include "jpeg/jpeg_http_receiver_access.h"
 
-namespace {
-
-// An answer buffer of the command requests, with room for the terminator.
-struct CommandAnswer {
-  CommandAnswer() : text(new char[kCommandAnswerBytes + 1]()) {}
-  std::unique_ptr<char[]> text;
-  DWORD size = kCommandAnswerBytes;
-};
-
-}  // namespace
-
 BOOL CJpegHttpReceiverFilter::SendDecorated(const CString& url, const SessionRequestSettings& settings, DWORD parts,
                                             DWORD* size, LPSTR answer) {
   CString decorated;
