@@ -225,6 +225,7 @@ class CJpegHttpReceiverFilter : public CSource,
   // Playback plumbing: the device requests of the commands and the hand-over to the receive
   // thread.
   BOOL SendPlaybackRequest(const CString& url, DWORD parts);
+  // Once, with the session only, a 1 s time-out and no retries.
   BOOL SendQuickRequest(const CString& url);
   BOOL LoginIdModeUrl(const CString& configured, CString* out);
   HRESULT HandOverAndWait(LONG command, LONG mode);

@@ -183,19 +183,15 @@ STDMETHODIMP CJpegHttpReceiverFilter::StartLive() {
 }
 
 void CJpegHttpReceiverFilter::SendLiveStop() {
-  SessionRequestSettings settings = m_state->CommandSettings();
   CString liveStopUrl;
+  BOOL session = FALSE;
   {
     CAutoLock guard(&m_state->settingsLock);
     liveStopUrl = m_state->settings.liveStopUrl;
+    session = !m_state->settings.sessionId.IsEmpty();
   }
-  if (settings.sessionId.IsEmpty() || liveStopUrl.IsEmpty()) return;
   // Once, quickly: the stream has already ended on this side.
-  settings.timeoutSeconds = 1;
-  settings.retryCount = 0;
-  settings.retryInterval = 0;
-  CommandAnswer answer;
-  SendDecorated(liveStopUrl, settings, kSessionPart, &answer.size, answer.text.get());
+  if (session && !liveStopUrl.IsEmpty()) SendQuickRequest(liveStopUrl);
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::StopLive() {
