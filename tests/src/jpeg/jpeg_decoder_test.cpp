@@ -507,36 +507,19 @@ LONG Width(CJpegDecoder* d) {
   d->get_OutputSize(&w, &h);
   return w * 10000 + h;
 }
-LONG Stretch(CJpegDecoder* d) {
+// What a one-number getter reads (-1 when it writes nothing).
+template <HRESULT (STDMETHODCALLTYPE CJpegDecoder::*Get)(LONG*)>
+LONG Read(CJpegDecoder* d) {
   LONG v = -1;
-  d->get_Stretch(&v);
+  (d->*Get)(&v);
   return v;
 }
-LONG Flip(CJpegDecoder* d) {
-  LONG v = -1;
-  d->get_FlipVertical(&v);
-  return v;
-}
-LONG Incremental(CJpegDecoder* d) {
-  LONG v = -1;
-  d->get_IncrementalInput(&v);
-  return v;
-}
-LONG AutoResize(CJpegDecoder* d) {
-  LONG v = -1;
-  d->get_AutoResize(&v);
-  return v;
-}
-LONG Buffers(CJpegDecoder* d) {
-  LONG v = -1;
-  d->get_OutputBuffers(&v);
-  return v;
-}
-LONG LogMode(CJpegDecoder* d) {
-  LONG v = -1;
-  d->get_LogMode(&v);
-  return v;
-}
+constexpr auto Stretch = Read<&CJpegDecoder::get_Stretch>;
+constexpr auto Flip = Read<&CJpegDecoder::get_FlipVertical>;
+constexpr auto Incremental = Read<&CJpegDecoder::get_IncrementalInput>;
+constexpr auto AutoResize = Read<&CJpegDecoder::get_AutoResize>;
+constexpr auto Buffers = Read<&CJpegDecoder::get_OutputBuffers>;
+constexpr auto LogMode = Read<&CJpegDecoder::get_LogMode>;
 
 class DecoderSetters : public ::testing::TestWithParam<SetterCase> {};
 
