@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "jpeg/jpeg_stream_analyze.h"
+#include "jpeg/http_receiver/stream/jpeg_stream_analyze.h"
 
 namespace {
 

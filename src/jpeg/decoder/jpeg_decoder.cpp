@@ -1,0 +1,123 @@
+// The JPEG decoder's construction, interfaces and media-type negotiation. Receiving and
+// decoding are in jpeg_decoder_receive.cpp, the settings interfaces in jpeg_decoder_settings.cpp.
+#include "jpeg/decoder/jpeg_decoder.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/property_pages.h"
+#include "lumora/class_ids.h"
+#include "lumora/media_types.h"
+#include "module/class_factories.h"
+
+CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr) {
+  return CJpegDecoder::CreateInstance(outer, phr);
+}
+
+CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
+  HRESULT hr = S_OK;
+  CJpegDecoder* decoder = new (std::nothrow) CJpegDecoder(outer, &hr);
+  if (decoder == nullptr) hr = E_OUTOFMEMORY;
+  if (FAILED(hr)) {
+    delete decoder;
+    decoder = nullptr;
+  }
+  if (phr != nullptr) *phr = hr;
+  return decoder;
+}
+
+CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)
+    : CTransformFilter(NAME("JPEG Decoder QXKO"), outer, CLSID_JpegDecoderQxko) {
+  m_pictureBuffer = new (std::nothrow) BYTE[kPictureBufferBytes]();
+  if (m_pictureBuffer == nullptr) *phr = E_OUTOFMEMORY;
+}
+
+CJpegDecoder::~CJpegDecoder() { delete[] m_pictureBuffer; }
+
+STDMETHODIMP CJpegDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+  CheckPointer(ppv, E_POINTER);
+  if (riid == IID_IJPEGDecoder) return GetInterface(static_cast<IJPEGDecoder*>(this), ppv);
+  if (riid == IID_IJPEGDecoderLog) return GetInterface(static_cast<IJPEGDecoderLog*>(this), ppv);
+  if (riid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), ppv);
+  return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CJpegDecoder::GetPages(CAUUID* pages) { return NameOnePropertyPage(pages, CLSID_JpegDecoderPropertyPage); }
+
+HRESULT CJpegDecoder::CheckInputType(const CMediaType* input) {
+  CheckPointer(input, E_POINTER);
+  if (*input->Type() == MEDIATYPE_Video && *input->Subtype() == MEDIASUBTYPE_JpegFrame) return S_OK;
+  return VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+namespace {
+
+// The output's bitmap header, when the type carries a whole VIDEOINFOHEADER.
+const BITMAPINFOHEADER* VideoInfoBitmap(const CMediaType* type) {
+  if (*type->FormatType() != FORMAT_VideoInfo || type->Format() == nullptr ||
+      type->FormatLength() < sizeof(VIDEOINFOHEADER)) {
+    return nullptr;
+  }
+  return &reinterpret_cast<const VIDEOINFOHEADER*>(type->Format())->bmiHeader;
+}
+
+}  // namespace
+
+// The frame size of the proposed type is not examined: the output size is the filter's own.
+HRESULT CJpegDecoder::CheckTransform(const CMediaType* input, const CMediaType* output) {
+  if (input == nullptr || output == nullptr) return E_POINTER;
+  const BITMAPINFOHEADER* bitmap = VideoInfoBitmap(output);
+  if (*output->Type() != MEDIATYPE_Video || bitmap == nullptr || bitmap->biCompression != BI_RGB) {
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  }
+  const bool rgb24 = *output->Subtype() == MEDIASUBTYPE_RGB24 && bitmap->biBitCount == 24;
+  const bool rgb32 = *output->Subtype() == MEDIASUBTYPE_RGB32 && bitmap->biBitCount == 32;
+  return rgb24 || rgb32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CJpegDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+  if (allocator == nullptr || request == nullptr) return E_POINTER;
+  LONG buffers = 1;
+  {
+    CAutoLock lock(&m_csSettings);
+    buffers = m_outputBuffers;
+  }
+  const CMediaType& current = m_pOutput->CurrentMediaType();
+  const BITMAPINFOHEADER* bitmap = VideoInfoBitmap(&current);
+  const LONG imageSize = bitmap != nullptr ? static_cast<LONG>(bitmap->biSizeImage)
+                                           : static_cast<LONG>(current.GetSampleSize());
+  request->cBuffers = std::max<LONG>(buffers, 1);
+  request->cbBuffer = std::max<LONG>(imageSize, 1);
+  ALLOCATOR_PROPERTIES actual{};
+  const HRESULT hr = allocator->SetProperties(request, &actual);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// Position 0 offers RGB24 and position 1 RGB32 at the output size; asking also sets the pixel
+// size that decoding uses until an output sample's size corrects it.
+HRESULT CJpegDecoder::GetMediaType(int position, CMediaType* type) {
+  if (position < 0) return E_INVALIDARG;
+  if (position > 1) return VFW_S_NO_MORE_ITEMS;
+  CheckPointer(type, E_POINTER);
+  auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+  if (info == nullptr) return E_OUTOFMEMORY;
+  CAutoLock lock(&m_csSettings);
+  *info = VIDEOINFOHEADER{};
+  SetRect(&info->rcTarget, 0, 0, m_outputWidth, m_outputHeight);
+  BITMAPINFOHEADER& bitmap = info->bmiHeader;
+  bitmap.biSize = sizeof(BITMAPINFOHEADER);
+  bitmap.biWidth = m_outputWidth;
+  bitmap.biHeight = m_outputHeight;
+  bitmap.biPlanes = 1;
+  bitmap.biBitCount = position == 0 ? 24 : 32;
+  bitmap.biCompression = BI_RGB;
+  bitmap.biSizeImage = GetBitmapSize(&bitmap);
+  type->SetType(&MEDIATYPE_Video);
+  type->SetSubtype(position == 0 ? &MEDIASUBTYPE_RGB24 : &MEDIASUBTYPE_RGB32);
+  type->SetFormatType(&FORMAT_VideoInfo);
+  type->SetTemporalCompression(FALSE);
+  type->SetSampleSize(bitmap.biSizeImage);
+  m_outputImageSize = static_cast<LONG>(bitmap.biSizeImage);
+  m_output24 = position == 0;
+  return S_OK;
+}

@@ -1,0 +1,371 @@
+#include "jpeg/http_receiver/stream/jpeg_stream_analyze.h"
+
+#include <cstring>
+#include <new>
+
+#include "jpeg/codec/jpeg_memory_source.h"
+
+namespace {
+
+constexpr char kBoundaryText[] = "--myboundary";
+constexpr DWORD kBoundaryLength = sizeof(kBoundaryText) - 1;
+constexpr BYTE kMarkerStart = 0xFF;
+constexpr BYTE kSoiByte = 0xD8;
+constexpr BYTE kCommentByte = 0xFE;
+
+// The devices' own frame heads start with 0xFF and a kind byte; met where a JPEG part should
+// begin they mean the channel streams another codec: MPEG-4 (1), or H.264 in the stream format
+// of one recorder family (3) or the other (2).
+LONG CodecFlagOf(BYTE kind) {
+  switch (kind) {
+    case 0x01: case 0x0B: return 1;
+    case 0x08: case 0x0C: return 3;
+    case 0x04: return 2;
+    default: return 0;
+  }
+}
+
+BOOL IsCommentMarker(const BYTE* p) { return p[0] == kMarkerStart && p[1] == kCommentByte; }
+
+}  // namespace
+
+// RFC 2046 section 5.1.1: the line break in front of a boundary belongs to the boundary, not to
+// the part before it, so a part ends before its "\r\n" (or a lone "\n" from lax senders).
+DWORD CJpegStreamAnalyze::BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundary) const {
+  if (!beforeBoundary) return boundary;
+  if (boundary - from >= 2 && m_data[boundary - 2] == '\r' && m_data[boundary - 1] == '\n') return boundary - 2;
+  if (boundary - from >= 1 && m_data[boundary - 1] == '\n') return boundary - 1;
+  return boundary;
+}
+
+CJpegStreamAnalyze::CJpegStreamAnalyze() {
+  m_picture = new (std::nothrow) BYTE[kPictureBufferBytes];
+  if (m_picture == nullptr) {
+    OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
+  } else {
+    std::memset(m_picture, 0, kPictureBufferBytes);
+  }
+  // Tags 14, 15 and 24 are announced once at the first header even when a device never sends
+  // them, so that a host learns they are absent; 32 is announced only after it was seen.
+  m_blobs[0].pending = m_blobs[1].pending = m_blobs[2].pending = TRUE;
+}
+
+CJpegStreamAnalyze::~CJpegStreamAnalyze() {
+  delete[] m_picture;
+  for (BlobTag& blob : m_blobs) {
+    delete[] blob.copy;
+    blob = BlobTag{};
+  }
+}
+
+void CJpegStreamAnalyze::SetInput(const BYTE* data, DWORD length, BOOL searchStartOfImage) {
+  m_data = data;
+  m_dataLength = data == nullptr ? 0 : length;
+  m_searchStartOfImage = searchStartOfImage;
+  m_state = kBoundary;
+  m_position = 0;
+}
+
+LONG CJpegStreamAnalyze::StreamMode() const { return m_owner == nullptr ? 1 : m_owner->AnalyzerStreamMode(); }
+
+BOOL CJpegStreamAnalyze::IsBlobCarried(int index) const {
+  return index >= 0 && index < 4 && m_blobs[index].carried != 0;
+}
+
+BOOL CJpegStreamAnalyze::TakeBlob(int index, BYTE** data, DWORD* length) {
+  if (!IsBlobCarried(index) || m_blobs[index].copy == nullptr) return FALSE;
+  *data = m_blobs[index].copy;
+  *length = m_blobs[index].copyLength;
+  m_blobs[index].copy = nullptr;
+  m_blobs[index].copyLength = 0;
+  m_blobs[index].carried = 0;
+  return TRUE;
+}
+
+BOOL CJpegStreamAnalyze::FindBoundary(DWORD* position, DWORD end) const {
+  DWORD from = *position;
+  *position = 0;
+  if (m_data == nullptr || from >= end || end > m_dataLength) return FALSE;
+  // The boundary must end before `end` - 1 so that at least one byte follows it.
+  DWORD span = end - 1 - from;
+  if (span < kBoundaryLength) return FALSE;
+  const void* hit = memmem(m_data + from, span, kBoundaryText, kBoundaryLength);
+  if (hit == nullptr) return FALSE;
+  *position = static_cast<DWORD>(static_cast<const BYTE*>(hit) - m_data);
+  return TRUE;
+}
+
+BOOL CJpegStreamAnalyze::ScanJpegMarkers(DWORD position, DWORD end, DWORD* count) {
+  const LONG mode = StreamMode();
+  DWORD tries = 0;
+  for (; tries < kMarkerSearchBytes; ++tries) {
+    const DWORD at = position + tries;
+    if (at + 1 >= end) break;
+    if (m_data[at] != kMarkerStart) continue;
+    const BYTE kind = m_data[at + 1];
+    if (kind == kSoiByte) {
+      *count = tries;
+      return TRUE;
+    }
+    if (kind == kEndMarker) m_endMarker = kEndMarker;
+    const LONG codec = mode == 1 ? 0 : CodecFlagOf(kind);
+    if (codec != 0 && m_owner != nullptr) m_owner->AnalyzerSetCodecFlag(codec);
+  }
+  *count = kMarkerSearchBytes - tries;
+  return FALSE;
+}
+
+void CJpegStreamAnalyze::AcceptBlobTag(int index, const BYTE* tag, DWORD length, IExtDataSink* sink) {
+  BlobTag& blob = m_blobs[index];
+  blob.currentLength = 0;
+  if (sink == nullptr) return;
+  blob.pending = TRUE;
+  delete[] blob.copy;
+  blob.copy = nullptr;
+  blob.copyLength = 0;
+  if (length == 0) return;
+  blob.copy = new (std::nothrow) BYTE[length];
+  if (blob.copy == nullptr) return;
+  std::memcpy(blob.copy, tag, length);
+  blob.currentLength = length;
+  blob.copyLength = length;
+  blob.carried = 1;
+}
+
+int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL timeTaken) {
+  const JpegFrameHeader before = m_header;
+  IExtDataSink* sink = m_owner == nullptr ? nullptr : m_owner->AnalyzerTagSink();
+  const DWORD size = end > start ? static_cast<DWORD>(end - start) : 0;
+  DWORD walked = 0;
+  while (walked < size) {
+    // A tag head that does not fit, or a tag that runs past the segment, is a broken header:
+    // none of this segment's tags are used, and nothing beyond the segment is read.
+    if (size - walked < 4) goto refused;
+    {
+      const BYTE* tag = start + walked;
+      const WORD type = ReadBigEndian16(tag);
+      const WORD length = ReadBigEndian16(tag + 2);
+      if (length == 0) break;
+      if (length < 4 || length > size - walked) goto refused;
+      const int blob = BlobTagIndex(type);
+      if (blob >= 0) {
+        AcceptBlobTag(blob, tag, length, sink);
+      } else {
+        ReadHeaderTagValue(type, tag + 4, length - 4u, timeTaken, &m_header);
+      }
+      walked += length;
+    }
+  }
+  return 1;
+
+refused:
+  m_header = before;
+  OutputDebugStringA("CJpegStreamAnalyze: frame header tag longer than its segment, header ignored\n");
+  return 0;
+}
+
+void CJpegStreamAnalyze::AnnounceBlobTags() {
+  IExtDataSink* sink = m_owner == nullptr ? nullptr : m_owner->AnalyzerTagSink();
+  const BOOL announce = StreamMode() == 1 || m_header.tag12 == 1;
+  for (int i = 0; i < 4; ++i) {
+    BlobTag& blob = m_blobs[i];
+    if (!blob.pending || blob.currentLength != 0 || !announce) continue;
+    if (sink != nullptr) {
+      sink->OnDataBlockByTime(nullptr, kBlobTags[i], 0);
+      sink->OnDataBlockByCounter(nullptr, kBlobTags[i], 0);
+    }
+    blob.pending = FALSE;
+    blob.currentLength = 0;
+  }
+}
+
+BOOL CJpegStreamAnalyze::AppendToPicture(const BYTE* bytes, DWORD count) {
+  if (count > kPictureBufferBytes - m_pictureLength) return FALSE;
+  std::memcpy(m_picture + m_pictureLength, bytes, count);
+  m_pictureLength += count;
+  return TRUE;
+}
+
+void CJpegStreamAnalyze::ResetAll(Outcome outcome) {
+  m_position = 0;
+  m_dataLength = 0;
+  m_pictureLength = 0;
+  m_state = kBoundary;
+  m_outcome = outcome;
+}
+
+CJpegStreamAnalyze::Step CJpegStreamAnalyze::BoundaryStep(int* result) {
+  DWORD at = m_position;
+  const BOOL atEnd = m_position >= m_dataLength;
+  m_boundaryAtPosition = FindBoundary(&at, m_dataLength);
+  if (m_boundaryAtPosition) {
+    m_position = at;
+  } else {
+    // A body without a boundary is taken as a picture that starts at its first marker.
+    if (m_dataLength >= kPictureBufferBytes) *result = 0;
+    if (atEnd) m_dataLength = 0;
+    m_position = 0;
+  }
+  m_pictureLength = 0;
+  m_state = kStartOfImage;
+  return Step::kContinue;
+}
+
+CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
+  if (!m_searchStartOfImage) {
+    *result = 0;
+    return Step::kEnd;
+  }
+  const DWORD from = m_position + (m_boundaryAtPosition ? kBoundaryLength : 0);
+  DWORD count = 0;
+  if (!ScanJpegMarkers(from, m_dataLength, &count)) {
+    if (count == 0) return SkipPartWithoutPicture(result);
+    m_state = kStartOfImage;
+    *result = 0;
+    return Step::kEnd;
+  }
+  m_position = from + count;
+  if (Available() < 4) {  // the marker and whatever follows it are still on the way
+    *result = 0;
+    return Step::kEnd;
+  }
+  AppendToPicture(m_data + m_position, 2);
+  m_position += 2;
+  m_tagBlockOffset = 0;
+  m_tagBlockLength = 0;
+  if (IsCommentMarker(m_data + m_position)) {
+    AppendToPicture(m_data + m_position, 2);
+    m_position += 2;
+    m_header = JpegFrameHeader{};
+    m_header.tag12 = 1;
+    m_state = kCommentSegment;
+  } else {
+    m_state = kPictureBody;
+  }
+  return Step::kContinue;
+}
+
+// A part without a picture (a device's error text, junk on the line) is skipped to the next
+// boundary already received, so that the pictures behind it survive; without one, nothing of
+// the data is worth keeping.
+CJpegStreamAnalyze::Step CJpegStreamAnalyze::SkipPartWithoutPicture(int* result) {
+  DWORD next = m_position + 1;
+  if (m_boundaryAtPosition && FindBoundary(&next, m_dataLength)) {
+    m_position = next;
+    m_state = kBoundary;
+    return Step::kContinue;
+  }
+  ResetAll(Outcome::kDropped);
+  m_state = kStartOfImage;
+  *result = 0;
+  return Step::kEnd;
+}
+
+CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
+  if (Available() < 2) {
+    *result = 0;
+    return Step::kEnd;
+  }
+  const DWORD length = ReadBigEndian16(m_data + m_position);
+  if (length < 2) {  // not a segment length: leave the bytes to the decoder as they are
+    m_state = kPictureBody;
+    return Step::kContinue;
+  }
+  if (length > Available()) {
+    *result = 0;
+    return Step::kEnd;
+  }
+  const BOOL timeTaken = m_header.seconds != 0;
+  const BYTE* tags = m_data + m_position + 2;
+  const DWORD walk = length >= 4 ? length - 4 : 0;  // the segment's last two bytes are not tags
+  if (ParseHeaderTags(tags, tags + walk, timeTaken) == 1 && m_header.seconds > kFrameHeaderMinimumSeconds &&
+      m_owner != nullptr) {
+    m_owner->AnalyzerSetCurrentHeader(m_header);
+  }
+  if (m_tagBlockLength == 0 && walk != 0) {
+    m_tagBlockOffset = m_pictureLength + 2;
+    m_tagBlockLength = walk;
+  }
+  if (!AppendToPicture(m_data + m_position, length)) {
+    ResetAll(Outcome::kDropped);
+    *result = 0;
+    return Step::kEnd;
+  }
+  m_position += length;
+  if (Available() < 2) {
+    *result = 0;
+    return Step::kEnd;
+  }
+  if (IsCommentMarker(m_data + m_position)) {
+    AppendToPicture(m_data + m_position, 2);
+    m_position += 2;
+    return Step::kContinue;  // the next segment of the header
+  }
+  AnnounceBlobTags();
+  m_state = kPictureBody;
+  return Step::kContinue;
+}
+
+CJpegStreamAnalyze::Step CJpegStreamAnalyze::PictureBodyStep(int* result) {
+  const LONG mode = StreamMode();
+  DWORD end = m_dataLength;
+  BOOL complete = FALSE;
+  if (mode == 1) {
+    DWORD boundary = m_position;
+    complete = FindBoundary(&boundary, m_dataLength);
+    if (complete) end = boundary;
+  } else if (mode == 2 || mode == 5 || mode == 8) {
+    complete = TRUE;
+  } else {
+    ResetAll(Outcome::kDropped);
+    *result = 0;
+    return Step::kEnd;
+  }
+  if (!AppendToPicture(m_data + m_position, BodyEnd(m_position, end, complete && mode == 1) - m_position)) {
+    ResetAll(Outcome::kDropped);  // larger than any picture a device sends
+    *result = 0;
+    return Step::kEnd;
+  }
+  if (complete) {
+    m_position = end;
+    m_outcome = *result == 1 ? Outcome::kPicture : Outcome::kDropped;
+    return Step::kEnd;
+  }
+  m_position = 0;
+  m_dataLength = 0;
+  *result = 0;
+  return Step::kEnd;
+}
+
+int CJpegStreamAnalyze::AnalyzeHttpSession() {
+  for (BlobTag& blob : m_blobs) blob.currentLength = 0;
+  m_outcome = Outcome::kNeedMore;
+  m_endMarker = 0;
+  if (m_picture == nullptr) {
+    OutputDebugStringA("CJpegStreamAnalyze::AnalyzeHttpSession_ImageBufferNULLException\n");
+    m_outcome = Outcome::kDropped;
+    return 0;
+  }
+  int result = 1;
+  try {
+    Step step = Step::kContinue;
+    while (step == Step::kContinue) {
+      switch (m_state) {
+        case kBoundary: step = BoundaryStep(&result); break;
+        case kStartOfImage: step = StartOfImageStep(&result); break;
+        case kCommentSegment: step = CommentSegmentStep(&result); break;
+        case kPictureBody: step = PictureBodyStep(&result); break;
+      }
+    }
+  } catch (...) {
+    OutputDebugStringA("Exception in AnalyzeHttpSession");
+    ResetAll(Outcome::kDropped);
+  }
+  if (m_outcome != Outcome::kPicture) result = 0;
+  return result;
+}
+
+int ProbeJpegSize(const BYTE* data, DWORD length, LONG* width, LONG* height) {
+  if (data == nullptr || width == nullptr || height == nullptr || length == 0) return 0;
+  return JpegReadHeaderSize(data, length, width, height) ? 1 : 0;
+}
