@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "devicesim/device_simulator.h"
+#include "devicesim/qmx_recorder.h"
 #include "devicesim/test_pictures.h"
 
 namespace {
@@ -22,11 +23,13 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: lumora-devicesim [--camera|--recorder] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "usage: lumora-devicesim [--camera|--recorder|--qmx] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
-               "         [--key K] [--timing-file FILE]\n"
+               "         [--key K] [--timing-file FILE] [--jpeg]\n"
                "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
-               "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n");
+               "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
+               "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
+               "  the receiver's URL settings.\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
@@ -44,8 +47,38 @@ uint64_t* MapTimingFile(const char* path) {
 
 }  // namespace
 
+// The QMX recorder, until interrupted.
+int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
+  devicesim::QmxRecorderConfig config;
+  config.host = device.host;
+  config.port = device.port;
+  if (!device.user.empty()) config.user = device.user;
+  config.password = device.password;
+  config.loginKey = device.loginKey;
+  config.width = device.width;
+  config.height = device.height;
+  config.quality = device.quality;
+  if (device.fps > 0) config.picturesPerSecond = device.fps;
+  if (jpeg) config.content = devicesim::QmxContent::kJpeg;
+  devicesim::QmxRecorder recorder(config);
+  if (!recorder.Start()) {
+    std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
+    return 1;
+  }
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  std::printf("simulated QMX recorder on %s (user %s)\n", recorder.BaseUrl().c_str(), config.user.c_str());
+  for (const auto& [name, url] : recorder.ReceiverUrls()) std::printf("  %-22s %s\n", name.c_str(), url.c_str());
+  std::fflush(stdout);
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  recorder.Stop();
+  return 0;
+}
+
 int main(int argc, char** argv) {
   devicesim::DeviceConfig config;
+  bool qmx = false;
+  bool jpeg = false;
   config.port = 8080;
   std::string certOut;
   const char* timingFile = nullptr;
@@ -57,6 +90,10 @@ int main(int argc, char** argv) {
       config.kind = devicesim::DeviceKind::kCamera;
     } else if (arg == "--recorder") {
       config.kind = devicesim::DeviceKind::kRecorder;
+    } else if (arg == "--qmx") {
+      qmx = true;
+    } else if (arg == "--jpeg") {
+      jpeg = true;
     } else if (arg == "--tls") {
       config.tls = true;
     } else if (value != nullptr && arg == "--port") {
@@ -86,6 +123,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (qmx) return RunQmxRecorder(config, jpeg);
   devicesim::DeviceSimulator device(config);
   if (timingFile != nullptr) {
     uint64_t* slots = MapTimingFile(timingFile);

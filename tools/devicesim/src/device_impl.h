@@ -3,10 +3,10 @@
 
 #include <httplib.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "device_server.h"
 #include "device_tls.h"
 #include "devicesim/device_simulator.h"
 
@@ -18,16 +18,10 @@ struct DeviceSimulator::Impl {
   DeviceConfig& config;
   DeviceFaults& faults;
   std::unique_ptr<TlsIdentity> tls;
-  std::unique_ptr<httplib::Server> server;
-  std::thread thread;
-  int port = -1;
-  std::atomic<bool> stopping{false};
-  std::atomic<bool> running{false};
+  DeviceServer front;
+  const std::atomic<bool>& stopping = front.Stopping();
 
   mutable std::mutex lock;
-  mutable std::condition_variable changed;
-  std::vector<RecordedRequest> requests;
-  std::map<std::string, int> statusOverrides;
   std::vector<std::string> sessions;
   int nextSession = 4100;
   std::string loginKey;
@@ -48,10 +42,6 @@ struct DeviceSimulator::Impl {
   void RegisterCommandRoutes(httplib::Server& server);
   // The session a request names with "UID=" or "SID=" (empty when it names none).
   static std::string SessionOf(const httplib::Request& request);
-  void Record(const httplib::Request& request);
-  // Blocks while the device plays dead; false when the device is stopping meanwhile.
-  bool WaitWhileUnresponsive() const;
-  int StatusOverrideFor(const std::string& path) const;
   bool HasSession(const httplib::Request& request) const;
   bool SessionKnownLocked(const std::string& session) const;  // `lock` held
   bool BasicAuthorizationMatches(const httplib::Request& request) const;

@@ -22,34 +22,6 @@ std::string DeviceSimulator::Impl::SessionOf(const httplib::Request& request) {
   return {};
 }
 
-void DeviceSimulator::Impl::Record(const httplib::Request& request) {
-  RecordedRequest record;
-  record.method = request.method;
-  record.target = request.target;
-  record.path = request.path;
-  for (const auto& [name, value] : request.headers) {
-    // cpp-httplib adds the peer's address and port as pseudo headers; they were not sent.
-    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
-    record.headers.emplace_back(name, value);
-  }
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    requests.push_back(std::move(record));
-  }
-  changed.notify_all();
-}
-
-bool DeviceSimulator::Impl::WaitWhileUnresponsive() const {
-  while (faults.unresponsive && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return !stopping;
-}
-
-int DeviceSimulator::Impl::StatusOverrideFor(const std::string& path) const {
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = statusOverrides.find(path);
-  return it == statusOverrides.end() ? 0 : it->second;
-}
-
 bool DeviceSimulator::Impl::HasSession(const httplib::Request& request) const {
   const std::string session = SessionOf(request);
   std::lock_guard<std::mutex> guard(lock);
@@ -88,17 +60,6 @@ std::string DeviceSimulator::Impl::SettingsText() const {
 
 void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   server.set_keep_alive_timeout(1);
-  server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    Record(request);
-    if (!WaitWhileUnresponsive()) {
-      response.status = 503;
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    const int status = StatusOverrideFor(request.path);
-    if (status == 0) return httplib::Server::HandlerResponse::Unhandled;
-    response.status = status;
-    return httplib::Server::HandlerResponse::Handled;
-  });
   const bool recorder = config.kind == DeviceKind::kRecorder;
 
   server.Get(DevicePaths::kLoginPage, [this](const httplib::Request&, httplib::Response& response) {

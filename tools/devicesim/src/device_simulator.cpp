@@ -31,55 +31,24 @@ DeviceSimulator::DeviceSimulator(DeviceConfig config) : config_(std::move(config
 DeviceSimulator::~DeviceSimulator() { Stop(); }
 
 bool DeviceSimulator::Start() {
-  if (impl_->running) return true;
-  impl_->stopping = false;
-  if (impl_->tls) {
-    impl_->server = std::make_unique<httplib::SSLServer>(impl_->tls->Certificate(), impl_->tls->Key());
-  } else {
-    impl_->server = std::make_unique<httplib::Server>();
-  }
-  httplib::Server& server = *impl_->server;
-  // Streams hold a worker each for as long as they run; leave room for several at once.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  impl_->RegisterRoutes(server);
-  const int wanted = impl_->port > 0 ? impl_->port : config_.port;
-  if (wanted > 0) {
-    if (!server.bind_to_port(config_.host, wanted)) return false;
-    impl_->port = wanted;
-  } else {
-    impl_->port = server.bind_to_any_port(config_.host);
-    if (impl_->port <= 0) return false;
-  }
-  impl_->running = true;
-  impl_->thread = std::thread([&server] { server.listen_after_bind(); });
-  // cpp-httplib's stop() does nothing before the accept loop runs, so a device stopped right
-  // after its start would never stop: return only once the loop runs.
-  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return true;
+  return impl_->front.Start(config_.host, config_.port, impl_->tls.get(),
+                            [this](httplib::Server& server) { impl_->RegisterRoutes(server); }, &faults_.unresponsive);
 }
 
-void DeviceSimulator::Stop() {
-  if (!impl_->running) return;
-  impl_->stopping = true;
-  impl_->changed.notify_all();
-  impl_->server->stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
-  impl_->server.reset();  // waits for the workers, whose streams see the stop at once
-  impl_->running = false;
-}
+void DeviceSimulator::Stop() { impl_->front.Stop(); }
 
 bool DeviceSimulator::Restart() {
   Stop();
   return Start();
 }
 
-bool DeviceSimulator::Running() const { return impl_->running; }
-int DeviceSimulator::Port() const { return impl_->port; }
+bool DeviceSimulator::Running() const { return impl_->front.Running(); }
+int DeviceSimulator::Port() const { return impl_->front.Port(); }
 
 std::string DeviceSimulator::BaseUrl() const {
   const bool v6 = config_.host.find(':') != std::string::npos;
   const std::string host = v6 ? "[" + config_.host + "]" : config_.host;
-  return std::string(config_.tls ? "https://" : "http://") + host + ":" + std::to_string(impl_->port);
+  return std::string(config_.tls ? "https://" : "http://") + host + ":" + std::to_string(Port());
 }
 
 std::string DeviceSimulator::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }
@@ -93,14 +62,7 @@ bool DeviceSimulator::WriteCertificatePem(const std::string& path) const {
   return static_cast<bool>(out);
 }
 
-void DeviceSimulator::SetStatusOverride(const std::string& path, int status) {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  if (status == 0) {
-    impl_->statusOverrides.erase(path);
-  } else {
-    impl_->statusOverrides[path] = status;
-  }
-}
+void DeviceSimulator::SetStatusOverride(const std::string& path, int status) { impl_->front.SetStatusOverride(path, status); }
 
 void DeviceSimulator::SetLoginKey(const std::string& key) {
   std::lock_guard<std::mutex> guard(impl_->lock);
@@ -112,34 +74,17 @@ void DeviceSimulator::SetPassword(const std::string& password) {
   impl_->password = password;
 }
 
-std::vector<RecordedRequest> DeviceSimulator::Requests() const {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  return impl_->requests;
-}
+std::vector<RecordedRequest> DeviceSimulator::Requests() const { return impl_->front.Requests(); }
 
 std::vector<RecordedRequest> DeviceSimulator::RequestsFor(const std::string& path) const {
-  std::vector<RecordedRequest> out;
-  for (RecordedRequest& request : Requests()) {
-    if (request.path == path) out.push_back(std::move(request));
-  }
-  return out;
+  return impl_->front.RequestsFor(path);
 }
 
 bool DeviceSimulator::WaitForRequests(const std::string& path, size_t count, std::chrono::milliseconds timeout) const {
-  std::unique_lock<std::mutex> guard(impl_->lock);
-  return impl_->changed.wait_for(guard, timeout, [&] {
-    size_t n = 0;
-    for (const RecordedRequest& request : impl_->requests) {
-      if (path.empty() || request.path == path) ++n;
-    }
-    return n >= count;
-  });
+  return impl_->front.WaitForRequests(path, count, timeout);
 }
 
-void DeviceSimulator::ClearRequests() {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  impl_->requests.clear();
-}
+void DeviceSimulator::ClearRequests() { impl_->front.ClearRequests(); }
 
 uint64_t DeviceSimulator::PicturesSent() const { return impl_->picturesSent; }
 uint64_t DeviceSimulator::BytesSent() const { return impl_->bytesSent; }
