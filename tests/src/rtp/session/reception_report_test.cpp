@@ -7,7 +7,9 @@
 #include "packets.h"
 #include "rtp/session/ntp_time.h"
 #include "rtp/session/participant_table.h"
+#include "rtp/session/rtcp_session.h"
 #include "rtp/session/rtp_clock_rate.h"
+#include "session_doubles.h"
 
 namespace rtp_session_test {
 namespace {
@@ -81,6 +83,20 @@ TEST(Jitter, AClockOfFractionalUnitsPerMillisecondDoesNotDrift) {
   std::vector<Arrival> arrivals;
   for (DWORD i = 0; i < 200; ++i) arrivals.push_back({20 * i, static_cast<DWORD>(i * 441 / 2)});
   EXPECT_EQ(JitterOf(arrivals, 16).back(), 0u);
+}
+
+TEST(Jitter, TheSessionMeasuresInTheClockOfThePacketsPayloadType) {
+  FakeClock clock;
+  ScriptedRandom random;
+  CReceiverRtcpSession session(&clock, &random);
+  session.ClockRates().SetRate(101, 16000);
+  for (DWORD i = 0; i < 30; ++i) {
+    session.OnRtpPacket(RtpView(static_cast<WORD>(i), 160 * i, 0x800, 0));   // PCMU, 8 kHz
+    session.OnRtpPacket(RtpView(static_cast<WORD>(i), 320 * i, 0x1600, 101));  // 16 kHz by the session's map
+    clock.Advance(20);
+  }
+  EXPECT_EQ(session.Table().Find(0x800)->sequence.jitter, 0u);
+  EXPECT_EQ(session.Table().Find(0x1600)->sequence.jitter, 0u);
 }
 
 TEST(ClockRates, StaticTypesAndTheDevicesDynamicOnes) {
