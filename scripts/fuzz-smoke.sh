@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in a build folder of their own and runs each for a
-# few seconds on a seed corpus of real multipart streams (made here by ffmpeg and GStreamer).
+# few seconds on a seed corpus of real streams (multipart, RTP and RTCP, made here by ffmpeg and
+# GStreamer).
 #   scripts/fuzz-smoke.sh [build folder] [seconds per target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,3 +36,10 @@ printf '\x08\x00--myboundary\r\n\r\n\xff\xd8\xff\xfe\x00\x28\x00\x11\x00\x0c\x4d
 
 "$build/fuzz/jpeg_stream_analyze_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
   -print_final_stats=1 "$seeds"
+
+# The RTP session engine: captures of what ffmpeg and GStreamer send (see the seed script).
+sh fuzz/seeds/rtp_session_seeds.sh "$build/seeds"
+for target in rtp_header rtcp_compound; do
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$build/seeds/$target"
+done

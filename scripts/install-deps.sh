@@ -15,6 +15,8 @@ packages=(
   ffmpeg curl tinyproxy iproute2 python3
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-rtsp python3-gi gir1.2-gst-rtsp-server-1.0
+  gstreamer1.0-plugins-ugly gir1.2-gst-plugins-base-1.0
+  tshark
 )
 
 missing=()
