@@ -218,7 +218,7 @@ EncodedGroup EncodeGroup(const std::vector<Picture>& pictures, const EncoderOpti
   const std::array<FieldTargets, 4> fields = BuildFieldTargets(planes, options);
   const AnalysedUnits analysed = AnalyseFields(fields, options);
 
-  for (int raise = 0;; ++raise) {
+  auto attemptAt = [&](int raise) {
     const SlotQuantisers table = BuildQuantiserTable(options, raise);
     CodedUnits coded = CodeUnits(analysed, options, table);
     DetailSlots detail;
@@ -231,14 +231,34 @@ EncodedGroup EncodeGroup(const std::vector<Picture>& pictures, const EncoderOpti
     Attempt attempt = Serialise(options, table, coded, detail);
     attempt.stats.quantiserRaise = raise;
     attempt.stats.liftedChromaUnits = liftedUnits;
-    const bool fits = options.maxGroupBytes == 0 || attempt.bytes.size() <= options.maxGroupBytes;
-    if (fits || raise > CoarsestQuantiser(options)) {
-      if (!fits) result.error = "the group does not fit in " + std::to_string(options.maxGroupBytes) + " bytes";
-      result.bytes = std::move(attempt.bytes);
-      result.stats = attempt.stats;
+    return attempt;
+  };
+  auto fits = [&](const Attempt& a) { return options.maxGroupBytes == 0 || a.bytes.size() <= options.maxGroupBytes; };
+
+  Attempt best = attemptAt(0);
+  if (!fits(best)) {
+    // The group shrinks as the quantisers grow: the smallest raise that fits, by bisection.
+    int low = 0, high = CoarsestQuantiser(options) + 1;
+    Attempt coarsest = attemptAt(high);
+    if (!fits(coarsest)) {
+      result.error = "the group does not fit in " + std::to_string(options.maxGroupBytes) + " bytes";
       return result;
     }
+    best = std::move(coarsest);
+    while (high - low > 1) {
+      const int middle = (low + high) / 2;
+      Attempt attempt = attemptAt(middle);
+      if (fits(attempt)) {
+        high = middle;
+        best = std::move(attempt);
+      } else {
+        low = middle;
+      }
+    }
   }
+  result.bytes = std::move(best.bytes);
+  result.stats = best.stats;
+  return result;
 }
 
 }  // namespace qmxenc

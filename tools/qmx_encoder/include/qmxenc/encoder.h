@@ -84,7 +84,8 @@ struct EncoderOptions {
   // Detail slots whose entries beyond this count the decoder ignores: the encoder coarsens a
   // detail slot's step until its entries fit, and drops the rest if even the coarsest does not.
   int detailEntryCap = 4983;
-  // Above 0: all quantisers are raised together until the group fits in this many bytes.
+  // Above 0: all quantisers are raised together, by the least amount found, until the group fits
+  // in this many bytes; an error (and no bytes) when even the coarsest do not fit.
   size_t maxGroupBytes = 0;
 };
 
