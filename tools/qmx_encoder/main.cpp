@@ -22,7 +22,8 @@ constexpr char kUsage[] =
     "  --temporal N           temporal mode (default 0; 1 pairwise or none; other: block flags)\n"
     "  --single               single-picture group (one input picture)\n"
     "  --quant Q              every quantiser (default 0, the finest)\n"
-    "  --first Q, --second Q  the first or second quantisers alone; --detail Q the detail step\n"
+    "  --first Q, --second Q  the first or second quantisers (not the detail step)\n"
+    "  --detail Q             the detail step of mode 2\n"
     "  --flags adaptive|clear|set|alternate   block flags (default adaptive)\n"
     "  --max-bytes N          coarsen until the group fits\n"
     "  --no-zero-length-row, --long-form-period N   code choices\n"
@@ -103,12 +104,11 @@ int main(int argc, char** argv) {
       options.singlePicture = true;
     } else if (arg == "--quant") {
       options.first = options.second = qmxenc::BandQuantisers::Uniform(static_cast<int>(Number(value())));
-    } else if (arg == "--first") {
-      options.first = qmxenc::BandQuantisers::Uniform(static_cast<int>(Number(value())));
-    } else if (arg == "--second") {
-      const int detail = options.second.detail;
-      options.second = qmxenc::BandQuantisers::Uniform(static_cast<int>(Number(value())));
-      options.second.detail = detail;
+    } else if (arg == "--first" || arg == "--second") {
+      qmxenc::BandQuantisers& bands = arg == "--first" ? options.first : options.second;
+      const int detail = bands.detail;
+      bands = qmxenc::BandQuantisers::Uniform(static_cast<int>(Number(value())));
+      bands.detail = detail;
     } else if (arg == "--detail") {
       options.first.detail = options.second.detail = static_cast<int>(Number(value()));
     } else if (arg == "--flags") {

@@ -11,6 +11,8 @@ namespace {
 constexpr int kStripPixels = 360;
 constexpr int kStripLuma = 192, kShownLuma = 180;
 constexpr int kStripChroma = 96;
+// At twice the 8-bit scale: (Y - 16) x 74 and (Cb - 128) x 129 stay within 16 bits.
+constexpr int kLargestLuma = 2 * 458, kLargestChroma = 2 * 382;
 
 // One picture line's 360 pixels, or none for a strip that shows no picture (mid grey).
 struct StripSource {
@@ -27,8 +29,9 @@ float Sample(const float* line, int i) { return line[std::clamp(i, 0, kStripPixe
 // the least-squares sense, to a strip's 360 pixels. The decoder shows sample s alone at its first
 // `span` / 2 pixels and the average of s and s + 1 at the next ones (span 2 for luma in modes 0
 // and 1, 4 for chroma); the last sample is only the neighbour of the one before it. Each pixel
-// touches two neighbouring samples at most, so the normal equations are tridiagonal.
-void FitInterpolatedSamples(const float* pixels, int span, int* out, int count) {
+// touches two neighbouring samples at most, so the normal equations are tridiagonal. The fit
+// overshoots at edges; `maximum` keeps it where the decoder's 16-bit colour products do not wrap.
+void FitInterpolatedSamples(const float* pixels, int span, int maximum, int* out, int count) {
   const int samples = kStripPixels / span + 1;
   std::vector<double> diagonal(samples, 0), upper(samples, 0), right(samples, 0);
   for (int p = 0; p < kStripPixels; ++p) {
@@ -52,13 +55,13 @@ void FitInterpolatedSamples(const float* pixels, int span, int* out, int count) 
   std::vector<double> value(samples);
   value[samples - 1] = right[samples - 1] / diagonal[samples - 1];
   for (int s = samples - 2; s >= 0; --s) value[s] = (right[s] - upper[s] * value[s + 1]) / diagonal[s];
-  for (int s = 0; s < count; ++s) out[s] = std::clamp(Round(value[std::min(s, samples - 1)]), 0, 1020);
+  for (int s = 0; s < count; ++s) out[s] = std::clamp(Round(value[std::min(s, samples - 1)]), 0, maximum);
 }
 
 void FillLuma(const float* source, bool pairSums, int* out, float* difference) {
   std::fill(difference, difference + kStripLuma, 0.0f);
   if (!pairSums) {
-    FitInterpolatedSamples(source, 2, out, kStripLuma);
+    FitInterpolatedSamples(source, 2, kLargestLuma, out, kStripLuma);
     return;
   }
   for (int m = 0; m < kShownLuma; ++m) {
@@ -81,8 +84,8 @@ void FillStrip(const StripSource& source, bool pairSums, FieldTargets& field, in
     return;
   }
   FillLuma(source.y, pairSums, luma, difference);
-  FitInterpolatedSamples(source.cr, 4, cr, kStripChroma);
-  FitInterpolatedSamples(source.cb, 4, cb, kStripChroma);
+  FitInterpolatedSamples(source.cr, 4, kLargestChroma, cr, kStripChroma);
+  FitInterpolatedSamples(source.cb, 4, kLargestChroma, cb, kStripChroma);
 }
 
 StripSource SourceAt(const YCbCrPlanes& picture, int row, int column) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "detail_lines.h"
@@ -35,7 +34,7 @@ int BandOfSlot(const BandQuantisers& bands, int slot) {
   }
 }
 
-// The largest quantiser that still codes anything, and the range the header field holds.
+// The coarsest quantiser that still codes anything.
 int CoarsestQuantiser(const EncoderOptions& options) {
   return VariantOf(options) == TransformVariant::Stepped ? 21 : 15;
 }
@@ -48,11 +47,11 @@ bool InRange(const BandQuantisers& bands, int low, int high) {
   return true;
 }
 
-// Every band raised by `raise`, but not past the coarsest useful value (a band already beyond
-// it, which decodes to zero, stays as it is).
+// A band raised by `raise`, but not past the coarsest useful value; a band set to decode to zero
+// (a negative shift, or one beyond the coarsest) stays as it is.
 int Raised(const EncoderOptions& options, int value, int raise) {
   const int coarsest = CoarsestQuantiser(options);
-  return value >= coarsest ? value : std::min(value + raise, coarsest);
+  return value < 0 || value >= coarsest ? value : std::min(value + raise, coarsest);
 }
 
 SlotQuantisers BuildQuantiserTable(const EncoderOptions& options, int raise) {
@@ -95,9 +94,10 @@ struct Attempt {
   EncodeStats stats;
 };
 
-Attempt Serialise(const EncoderOptions& options, const SlotQuantisers& table, const CodedUnits& coded,
-                  const DetailSlots& detail) {
-  Attempt out;
+// The header area: group word and values, temporal mode, slot headers, block flags.
+void WriteHeaderArea(const EncoderOptions& options, const SlotQuantisers& table, const CodedUnits& coded,
+                     const DetailSlots& detail, const std::array<std::vector<SlotEntry>, kSlotCount>& slots,
+                     Attempt& out) {
   std::vector<uint8_t>& bytes = out.bytes;
   bytes.assign(SlotDataStart(options.codingMode), 0);
   PutU32(bytes, kGroupWordAt, GroupWord(options));
@@ -106,11 +106,6 @@ Attempt Serialise(const EncoderOptions& options, const SlotQuantisers& table, co
     PutU32(bytes, kPictureValuesAt + kPictureValueStride * i, options.pictureValues[i]);
   }
   PutU16(bytes, kTemporalModeAt, static_cast<uint16_t>(options.temporalMode));
-
-  std::array<std::vector<SlotEntry>, kSlotCount> slots;
-  for (int slot : SlotOrder(options.singlePicture)) {
-    slots[slot] = slot >= 28 ? detail.entries[slot - 28] : BlockSlotEntries(coded, slot);
-  }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const size_t at = kSlotHeadersAt + kSlotHeaderStride * slot;
     const int second = slot >= 28 && options.codingMode == 2 ? detail.quantisers[slot - 28] : table.second[slot];
@@ -125,17 +120,24 @@ Attempt Serialise(const EncoderOptions& options, const SlotQuantisers& table, co
     out.stats.slotQuantiserFirst[slot] = options.codingMode == 0 ? table.mode0[slot] : table.first[slot];
     out.stats.slotQuantiserSecond[slot] = options.codingMode == 0 ? table.mode0[slot] : second;
   }
-  if (options.codingMode != 0) {
-    for (int block = 0; block < coded.blocks; ++block) {
-      if (coded.blockFlags[block]) bytes[kBlockFlagsAt + block / 8] |= static_cast<uint8_t>(1u << (block % 8));
-    }
+  if (options.codingMode == 0) return;  // mode 0 has no block flags: its slot data starts here
+  for (int block = 0; block < coded.blocks; ++block) {
+    if (coded.blockFlags[block]) bytes[kBlockFlagsAt + block / 8] |= static_cast<uint8_t>(1u << (block % 8));
   }
+}
 
-  BitWriter writer(bytes);
+Attempt Serialise(const EncoderOptions& options, const SlotQuantisers& table, const CodedUnits& coded,
+                  const DetailSlots& detail) {
+  std::array<std::vector<SlotEntry>, kSlotCount> slots;
+  const std::vector<int>& order = SlotOrder(options.singlePicture);
+  for (int slot : order) slots[slot] = slot >= 28 ? detail.entries[slot - 28] : BlockSlotEntries(coded, slot);
+  Attempt out;
+  WriteHeaderArea(options, table, coded, detail, slots, out);
+
+  BitWriter writer(out.bytes);
   const SlotCodeOptions codes{options.zeroLengthRow, options.longFormPeriod};
   SlotCodeCounts counts;
   int longFormCounter = 0;
-  const std::vector<int>& order = SlotOrder(options.singlePicture);
   for (size_t i = 0; i < order.size(); ++i) {
     WriteSlot(writer, slots[order[i]], codes, longFormCounter, counts);
     if (SkipAfter(options.singlePicture, i)) writer.SkipBytes(kSlotSkipBytes);
