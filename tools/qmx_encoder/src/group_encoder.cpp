@@ -4,22 +4,13 @@
 #include "detail_lines.h"
 #include "group_layout.h"
 #include "qmxenc/encoder.h"
+#include "qmxenc/group_writer.h"
 #include "slot_writer.h"
 #include "unit_coefficients.h"
 
 namespace qmxenc {
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  PutU16(bytes, at, static_cast<uint16_t>(value));
-  PutU16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
-}
 
 int BandOfSlot(const BandQuantisers& bands, int slot) {
   switch (slot / 4) {
@@ -82,66 +73,41 @@ std::vector<SlotEntry> BlockSlotEntries(const CodedUnits& coded, int slot) {
   return entries;
 }
 
-uint32_t GroupWord(const EncoderOptions& options) {
-  const uint32_t sizeCode = options.pictures == 2 ? 1 : options.pictures == 4 ? 0 : 2;
-  uint32_t word = sizeCode | (options.standard == LineStandard::Lines576 ? 1u << 2 : 0u) |
-                  static_cast<uint32_t>(options.codingMode) << 11 | (options.singlePicture ? 1u << 31 : 0u);
-  return word | options.groupWordExtra;
-}
-
 struct Attempt {
   std::vector<uint8_t> bytes;
   EncodeStats stats;
 };
 
-// The header area: group word and values, temporal mode, slot headers, block flags.
-void WriteHeaderArea(const EncoderOptions& options, const SlotQuantisers& table, const CodedUnits& coded,
-                     const DetailSlots& detail, const std::array<std::vector<SlotEntry>, kSlotCount>& slots,
-                     Attempt& out) {
-  std::vector<uint8_t>& bytes = out.bytes;
-  bytes.assign(SlotDataStart(options.codingMode), 0);
-  PutU32(bytes, kGroupWordAt, GroupWord(options));
-  PutU32(bytes, kGroupValueAt, options.groupValue);
-  for (size_t i = 0; i < options.pictureValues.size(); ++i) {
-    PutU32(bytes, kPictureValuesAt + kPictureValueStride * i, options.pictureValues[i]);
-  }
-  PutU16(bytes, kTemporalModeAt, static_cast<uint16_t>(options.temporalMode));
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const size_t at = kSlotHeadersAt + kSlotHeaderStride * slot;
-    const int second = slot >= 28 && options.codingMode == 2 ? detail.quantisers[slot - 28] : table.second[slot];
-    PutU16(bytes, at, static_cast<uint16_t>(static_cast<int>(slots[slot].size()) - 1));
-    if (options.codingMode == 0) {
-      PutU16(bytes, at + 2, static_cast<uint16_t>(table.mode0[slot]));
-    } else {
-      bytes[at + 2] = static_cast<uint8_t>(table.first[slot]);
-      bytes[at + 3] = static_cast<uint8_t>(second);
-    }
-    out.stats.slotEntries[slot] = static_cast<int>(slots[slot].size());
-    out.stats.slotQuantiserFirst[slot] = options.codingMode == 0 ? table.mode0[slot] : table.first[slot];
-    out.stats.slotQuantiserSecond[slot] = options.codingMode == 0 ? table.mode0[slot] : second;
-  }
-  if (options.codingMode == 0) return;  // mode 0 has no block flags: its slot data starts here
-  for (int block = 0; block < coded.blocks; ++block) {
-    if (coded.blockFlags[block]) bytes[kBlockFlagsAt + block / 8] |= static_cast<uint8_t>(1u << (block % 8));
-  }
-}
-
 Attempt Serialise(const EncoderOptions& options, const SlotQuantisers& table, const CodedUnits& coded,
                   const DetailSlots& detail) {
-  std::array<std::vector<SlotEntry>, kSlotCount> slots;
-  const std::vector<int>& order = SlotOrder(options.singlePicture);
-  for (int slot : order) slots[slot] = slot >= 28 ? detail.entries[slot - 28] : BlockSlotEntries(coded, slot);
-  Attempt out;
-  WriteHeaderArea(options, table, coded, detail, slots, out);
-
-  BitWriter writer(out.bytes);
-  const SlotCodeOptions codes{options.zeroLengthRow, options.longFormPeriod};
-  SlotCodeCounts counts;
-  int longFormCounter = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
-    WriteSlot(writer, slots[order[i]], codes, longFormCounter, counts);
-    if (SkipAfter(options.singlePicture, i)) writer.SkipBytes(kSlotSkipBytes);
+  GroupContent content;
+  content.groupWord = GroupWordOf(options.pictures, options.standard == LineStandard::Lines576,
+                                  options.codingMode, options.singlePicture) |
+                      options.groupWordExtra;
+  content.groupValue = options.groupValue;
+  content.pictureValues = options.pictureValues;
+  content.temporalMode = options.temporalMode;
+  content.codes = {options.zeroLengthRow, options.longFormPeriod};
+  for (int slot : SlotOrder(options.singlePicture)) {
+    content.slots[slot].entries = slot >= 28 ? detail.entries[slot - 28] : BlockSlotEntries(coded, slot);
   }
+  Attempt out;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    GroupSlot& s = content.slots[slot];
+    s.quantiser16 = table.mode0[slot];
+    s.first = table.first[slot];
+    s.second = slot >= 28 && options.codingMode == 2 ? detail.quantisers[slot - 28] : table.second[slot];
+    out.stats.slotEntries[slot] = static_cast<int>(s.entries.size());
+    out.stats.slotQuantiserFirst[slot] = options.codingMode == 0 ? s.quantiser16 : s.first;
+    out.stats.slotQuantiserSecond[slot] = options.codingMode == 0 ? s.quantiser16 : s.second;
+  }
+  if (options.codingMode != 0) {
+    for (int block = 0; block < coded.blocks; ++block) {
+      if (coded.blockFlags[block]) content.blockFlags[block / 8] |= static_cast<uint8_t>(1u << (block % 8));
+    }
+  }
+  SlotCodeCounts counts;
+  out.bytes = WriteGroup(content, &counts);
   out.stats.zeroLengthCodes = counts.zeroLengthCodes;
   out.stats.longFormCodes = counts.longFormCodes;
   out.stats.droppedDetailEntries = detail.dropped;

@@ -86,8 +86,8 @@ bool ReadSlotEntries(BitReader& bits, ReadSlot& slot) {
 
 ReadGroup ReadCodedGroup(const std::vector<uint8_t>& g) {
   ReadGroup r;
-  if (g.size() < 1472) {
-    r.error = "shorter than the header area";
+  if (g.size() < 4) {
+    r.error = "no group word";
     return r;
   }
   r.word = U32(g, 0);
@@ -95,6 +95,10 @@ ReadGroup ReadCodedGroup(const std::vector<uint8_t>& g) {
   r.lines576 = (r.word >> 2) & 1;
   r.mode = std::min<int>((r.word >> 11) & 3, 2);
   r.single = r.word >> 31;
+  if (g.size() < (r.mode == 0 ? 1344u : 1472u)) {
+    r.error = "shorter than the header area";
+    return r;
+  }
   r.groupValue = U32(g, 4);
   for (int i = 0; i < 8; ++i) r.pictureValues[i] = U32(g, 20 + 16 * i);
   r.temporal = I16(g, 172);
