@@ -67,7 +67,7 @@ int CodeComponent(const std::array<AnalysedQuarter, 4>& analysed, int component,
     const int step = steps[RegionOf(component, i)];
     if (step == 0) continue;
     const double f0 = analysed[0][i], f1 = analysed[1][i], f2 = analysed[2][i], f3 = analysed[3][i];
-    int values[4];
+    int values[4] = {0, 0, 0, 0};
     switch (coding.temporal) {
       case TemporalKind::FourPoint:
         values[0] = Quantise((f0 + f1 + f2 + f3) / 4, step);
