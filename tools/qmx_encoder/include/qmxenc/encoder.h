@@ -12,7 +12,12 @@
 //     right.
 // With the single-picture flag the group carries one picture (of the size above) in field 0
 // alone; the other fields decode from empty slots (for 2 pictures: every second line of the
-// picture).
+// picture), and an 8-picture group's right strip is mid grey.
+//
+// What the coding keeps of a 360-pixel strip line: 180 luma samples in coding modes 0 and 1
+// (the odd pixels interpolated), all 360 in mode 2 (the pair differences as detail lines), 90
+// samples of each colour difference; Cb keeps no finest vertical detail. The encoder fits its
+// samples to the decoder's interpolation in the least-squares sense.
 #pragma once
 
 #include <array>
