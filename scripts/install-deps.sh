@@ -13,8 +13,9 @@ packages=(
   libcpp-httplib-dev
   clang libclang-rt-14-dev
   ffmpeg curl tinyproxy iproute2 python3
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-rtsp python3-gi gir1.2-gst-rtsp-server-1.0
+  libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
 )
 
 missing=()
