@@ -37,6 +37,20 @@ void AnswerServerRequest(RtspChannel& channel, GstRTSPMessage* request) {
 
 }  // namespace
 
+std::string HeaderOf(GstRTSPMessage* message, GstRTSPHeaderField field) {
+  gchar* value = nullptr;
+  if (gst_rtsp_message_get_header(message, field, &value, 0) != GST_RTSP_OK || value == nullptr) return {};
+  return value;
+}
+
+std::string ListOf(GstRTSPMessage* message, GstRTSPHeaderField field) {
+  std::string list;
+  gchar* value = nullptr;
+  for (gint i = 0; gst_rtsp_message_get_header(message, field, &value, i) == GST_RTSP_OK && value != nullptr; ++i)
+    list += (i > 0 ? ", " : "") + std::string(value);
+  return list;
+}
+
 int CSeqOf(GstRTSPMessage* message) {
   gchar* value = nullptr;
   if (gst_rtsp_message_get_header(message, GST_RTSP_HDR_CSEQ, &value, 0) != GST_RTSP_OK || value == nullptr) return -1;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <gst/rtsp/gstrtspmessage.h>
 
@@ -31,6 +32,12 @@ Failure ReceiveOne(RtspChannel& channel, FrameSink& sink, int64_t timeoutMs, Gst
 // Reads until the answer with CSeq `cseq` (or one without a CSeq) arrives, at most
 // `timeoutMs` in all; answers to other requests are ignored with a log line.
 Failure AwaitAnswer(RtspChannel& channel, FrameSink& sink, int cseq, int64_t timeoutMs, GstRTSPMessage* answer);
+
+// The first value of a header, "" when absent.
+std::string HeaderOf(GstRTSPMessage* message, GstRTSPHeaderField field);
+// All values of a header joined by ", " (GStreamer keeps each item of a comma-separated
+// header as a header of its own).
+std::string ListOf(GstRTSPMessage* message, GstRTSPHeaderField field);
 
 // The CSeq of a message, -1 when it has none or an unreadable one.
 int CSeqOf(GstRTSPMessage* message);

@@ -26,7 +26,7 @@ LONG RtspSession::Configure(const RtspConfigBlock1* block1, const RtspConfigBloc
   const Failure failure = ReadConfig(block1, block2, block3, config);
   if (failure != Failure::kNone) return ResultOf(failure);
   std::lock_guard<std::mutex> guard(callLock_);
-  config_ = config;
+  next_ = config;
   configured_ = true;
   return RTSP_OK;
 }
@@ -42,6 +42,7 @@ LONG RtspSession::Start() {
     Close();
     delivering_ = false;
   }
+  config_ = next_;
   const Transport first = config_.udpAllowed ? Transport::kUdp : Transport::kInterleaved;
   Log("starting %s (%s%s)", config_.RequestUrl().c_str(), first == Transport::kUdp ? "UDP" : "TCP interleaved",
       config_.udpAllowed && config_.tcpAllowed ? ", TCP interleaved as fallback" : "");

@@ -118,7 +118,8 @@ class RtspSession final : public FrameSink {
   RtspPacketCallback activeCallback_ = nullptr;  // fixed while the threads run
   void* activeContext_ = nullptr;
   bool configured_ = false;
-  SessionConfig config_;
+  SessionConfig next_;    // the configuration of the next start
+  SessionConfig config_;  // the running session's, fixed while the threads run
   bool delivering_ = false;
   std::atomic<bool> live_{false};  // delivery threads running, for Health from any thread
 

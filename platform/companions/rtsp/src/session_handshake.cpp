@@ -17,21 +17,6 @@ constexpr const char* kUserAgent = "LumoraRtsp/1.0";
 constexpr int kMostAuthRounds = 5;
 constexpr size_t kMostPendingBytes = 8 << 20;
 
-std::string HeaderOf(GstRTSPMessage* message, GstRTSPHeaderField field) {
-  gchar* value = nullptr;
-  if (gst_rtsp_message_get_header(message, field, &value, 0) != GST_RTSP_OK || value == nullptr) return {};
-  return value;
-}
-
-// GStreamer keeps each item of a comma-separated header as a header of its own.
-std::string ListOf(GstRTSPMessage* message, GstRTSPHeaderField field) {
-  std::string list;
-  gchar* value = nullptr;
-  for (gint i = 0; gst_rtsp_message_get_header(message, field, &value, i) == GST_RTSP_OK && value != nullptr; ++i)
-    list += (i > 0 ? ", " : "") + std::string(value);
-  return list;
-}
-
 int StatusOf(GstRTSPMessage* answer) {
   GstRTSPStatusCode code = GST_RTSP_STS_INVALID;
   gst_rtsp_message_parse_response(answer, &code, nullptr, nullptr);
