@@ -61,6 +61,7 @@ RtspChannel::~RtspChannel() {
 Failure RtspChannel::Connect(const std::string& host, int port, int timeoutMs, GCancellable* cancel) {
   timeoutMs_ = timeoutMs;
   GSocketClient* client = g_socket_client_new();
+  g_socket_client_set_enable_proxy(client, FALSE);  // cameras are reached directly, never by a web proxy
   g_socket_client_set_timeout(client, static_cast<guint>((timeoutMs + 999) / 1000));
   GSocketConnectable* connectable = ConnectableOf(host, port);
   GError* error = nullptr;
