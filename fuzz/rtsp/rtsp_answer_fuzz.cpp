@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_channel.h"
+#include "server_bytes.h"
 #include "message_pump.h"
 #include "rtsp_auth.h"
 #include "rtsp_headers.h"

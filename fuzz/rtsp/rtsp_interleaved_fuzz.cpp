@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_channel.h"
+#include "server_bytes.h"
 #include "message_pump.h"
 #include "rtcp_reception.h"
 

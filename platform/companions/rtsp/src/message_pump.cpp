@@ -64,6 +64,11 @@ Failure ReceiveOne(RtspChannel& channel, FrameSink& sink, int64_t timeoutMs, Gst
   gst_rtsp_message_init(message);
   const Failure failure = channel.Receive(message, timeoutMs);
   kind = Received::kOther;
+  if (failure == Failure::kUnreadableMessage) {
+    kind = Received::kUnreadable;
+    gst_rtsp_message_unset(message);
+    return Failure::kNone;
+  }
   if (failure != Failure::kNone) return failure;
   switch (gst_rtsp_message_get_type(message)) {
     case GST_RTSP_MESSAGE_DATA: {
@@ -95,12 +100,19 @@ Failure ReceiveOne(RtspChannel& channel, FrameSink& sink, int64_t timeoutMs, Gst
 
 Failure AwaitAnswer(RtspChannel& channel, FrameSink& sink, int cseq, int64_t timeoutMs, GstRTSPMessage* answer) {
   const int64_t deadline = NowMs() + timeoutMs;
+  int unreadable = 0;
   for (;;) {
     const int64_t left = deadline - NowMs();
     if (left <= 0) return Failure::kTimedOut;
     Received kind = Received::kOther;
     const Failure failure = ReceiveOne(channel, sink, left, answer, kind);
     if (failure != Failure::kNone) return failure;
+    if (kind == Received::kUnreadable) {
+      Log("a message the parser refused skipped (no CSeq, a CSeq never sent, or garbage)");
+      if (++unreadable >= kMostUnreadableInARow) return Failure::kBadAnswer;
+      continue;
+    }
+    unreadable = 0;
     if (kind != Received::kAnswer) continue;
     const int answered = CSeqOf(answer);
     if (answered == cseq || answered < 0) return Failure::kNone;

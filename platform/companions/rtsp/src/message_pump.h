@@ -22,7 +22,12 @@ class FrameSink {
   ~FrameSink() = default;
 };
 
-enum class Received { kFrame, kServerRequest, kAnswer, kOther };
+// kUnreadable: a message GStreamer's parser refused as a whole (an answer without a CSeq or
+// with one never sent among them): skipped, the next one is read.
+enum class Received { kFrame, kServerRequest, kAnswer, kUnreadable, kOther };
+
+// Unreadable messages in a row after which the stream is taken for garbage.
+constexpr int kMostUnreadableInARow = 16;
 
 // One message from the channel: a frame goes to `sink`, a server request is answered, an
 // answer is left in `message` for the caller (who unsets it).

@@ -22,6 +22,7 @@ constexpr FailureRow kFailures[] = {
     {Failure::kConnectionLost, RTSP_E_CONNECTION_LOST, "connection lost"},
     {Failure::kTimedOut, RTSP_E_TIMED_OUT, "timed out"},
     {Failure::kBadAnswer, RTSP_E_BAD_ANSWER, "answer not usable"},
+    {Failure::kUnreadableMessage, RTSP_E_BAD_ANSWER, "message not readable"},
     {Failure::kRefused, RTSP_E_REFUSED, "request refused"},
     {Failure::kUnauthorized, RTSP_E_UNAUTHORIZED, "not authorized"},
     {Failure::kServerError, RTSP_E_SERVER_ERROR, "server error"},
@@ -61,7 +62,8 @@ Failure FailureOfConnectionResult(GstRTSPResult result) {
       return Failure::kNoResources;
     case GST_RTSP_ERESOLV:
       return Failure::kCannotResolve;
-    case GST_RTSP_EPARSE:
+    case GST_RTSP_EPARSE:  // also an answer without a CSeq, or with one never sent
+      return Failure::kUnreadableMessage;
     case GST_RTSP_ENOTIMPL:
     case GST_RTSP_EINVAL:
     case GST_RTSP_ELAST:

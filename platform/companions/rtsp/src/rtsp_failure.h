@@ -17,6 +17,7 @@ enum class Failure {
   kConnectionLost,
   kTimedOut,
   kBadAnswer,
+  kUnreadableMessage,  // one message GStreamer's parser refused; the stream goes on behind it
   kRefused,
   kUnauthorized,
   kServerError,

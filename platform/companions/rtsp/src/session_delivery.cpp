@@ -145,6 +145,7 @@ void RtspSession::OnKeepAliveAnswer(GstRTSPMessage* answer) {
 void RtspSession::ReaderLoop() {
   for (const PendingFrames::Frame& frame : pending_.frames) OnFrame(frame.channel, frame.bytes.data(), frame.bytes.size());
   pending_.frames.clear();
+  int unreadable = 0;
   while (!stopping_) {
     GstRTSPMessage message{};
     Received kind = Received::kOther;
@@ -156,6 +157,11 @@ void RtspSession::ReaderLoop() {
     if (failure == Failure::kTimedOut) continue;  // the ticker judges silence
     if (failure != Failure::kNone) {
       MarkLost(failure == Failure::kAborted ? Failure::kAborted : Failure::kConnectionLost);
+      break;
+    }
+    unreadable = kind == Received::kUnreadable ? unreadable + 1 : 0;
+    if (unreadable >= kMostUnreadableInARow) {
+      MarkLost(Failure::kBadAnswer);
       break;
     }
     Touch();
