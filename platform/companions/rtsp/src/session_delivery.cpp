@@ -192,8 +192,9 @@ void RtspSession::SendKeepAlive(int64_t nowMs) {
 
 void RtspSession::SendReport(SessionStream& stream, int64_t nowMs) {
   stream.nextReportMs = nowMs + ReportIntervalMs();
+  // One CNAME for all streams of the session (RFC 3550 section 6.5.1: it binds them together).
   char cname[32];
-  snprintf(cname, sizeof cname, "lumora-%08x", stream.ourSsrc);
+  snprintf(cname, sizeof cname, "lumora-%08x", streams_.front()->ourSsrc);
   std::vector<uint8_t> report;
   {
     std::lock_guard<std::mutex> guard(stream.statsLock);
@@ -248,7 +249,7 @@ void RtspSession::TickerLoop() {
       keep_alive_due = keepAlive_->Due(now);
       next = std::min(next, keepAlive_->NextMs());
     }
-    if (keep_alive_due && !sessionId_.empty()) SendKeepAlive(now);
+    if (keep_alive_due) SendKeepAlive(now);
     for (auto& stream : streams_) {
       if (now >= stream->nextReportMs) SendReport(*stream, now);
       next = std::min(next, stream->nextReportMs);
