@@ -43,3 +43,18 @@ for target in rtp_header rtcp_compound; do
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
     -print_final_stats=1 "$build/seeds/$target"
 done
+
+# The RTSP client library's targets: seeds written by fuzz/rtsp/make_seeds.py, with a session
+# recorded from lumora-rtspsim when the build beside this folder has it.
+rtsp_seeds="$build/seeds/rtsp"
+rm -rf "$rtsp_seeds"
+rtspsim="$(dirname "$build")/bin/lumora-rtspsim"
+if [ -x "$rtspsim" ]; then
+  python3 fuzz/rtsp/make_seeds.py "$rtsp_seeds" --server "$rtspsim"
+else
+  python3 fuzz/rtsp/make_seeds.py "$rtsp_seeds"
+fi
+for target in rtsp_answer rtsp_sdp rtsp_interleaved; do
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$rtsp_seeds/$target"
+done
