@@ -91,3 +91,10 @@ int CQueueManage::RemoveAll() {
   ResetEvent(m_hEvent);
   return 0;
 }
+
+BOOL CQueueManage::ResetEventWhenEmpty() {
+  QueueLock lock(&m_cs);
+  if (m_head != nullptr) return FALSE;
+  ResetEvent(m_hEvent);
+  return TRUE;
+}
