@@ -58,3 +58,14 @@ for target in rtsp_answer rtsp_sdp rtsp_interleaved; do
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
     -print_final_stats=1 "$rtsp_seeds/$target"
 done
+
+# The RTSP receiver's relay reader: what the library writes to the relay (requests, a request
+# with a body, interleaved RTCP), the first byte choosing the piece size.
+relay_seeds="$build/seeds/relay_request_reader"
+rm -rf "$relay_seeds" && mkdir -p "$relay_seeds"
+printf '\x00OPTIONS rtsp://127.0.0.1:40000/test RTSP/1.0\r\nCSeq: 1\r\nUser-Agent: LumoraRtsp\r\n\r\nDESCRIBE rtsp://127.0.0.1:40000/test RTSP/1.0\r\nCSeq: 2\r\nAccept: application/sdp\r\n\r\n' \
+  > "$relay_seeds/requests"
+printf '\x06SET_PARAMETER rtsp://h/test RTSP/1.0\r\nCSeq: 5\r\nContent-Length: 20\r\n\r\nbarparam: barstuff\r\n$\x01\x00\x08\x81\xc9\x00\x01\x00\x00\x00\x01RTSP/1.0 200 OK\r\nCSeq: 3\r\n\r\n' \
+  > "$relay_seeds/body_and_interleaved"
+"$build/fuzz/relay_request_reader_fuzz" -max_total_time="$seconds" -max_len=70000 -rss_limit_mb=4096 \
+  -print_final_stats=1 "$relay_seeds"
