@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "common/byte_order.h"
+
 // The analyser's copy of one picture's header and the receiver's current header, copied as a
 // whole; field order as the receivers hand it on.
 struct JpegFrameHeader {
@@ -34,14 +36,6 @@ enum JpegHeaderTag : WORD {
   kTag11 = 11, kTag12 = 12, kTag13 = 13, kTagBlob14 = 14, kTagBlob15 = 15, kTagTimeAlt = 17,
   kTagHundredthsAlt = 18, kTagBlob24 = 24, kTagBlob32 = 32,
 };
-
-inline WORD ReadBigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
-inline DWORD ReadBigEndian32(const BYTE* p) {
-  return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
-}
-inline ULONGLONG ReadBigEndian64(const BYTE* p) {
-  return (static_cast<ULONGLONG>(ReadBigEndian32(p)) << 32) | ReadBigEndian32(p + 4);
-}
 
 // Index 0..3 of the blob tags 14, 15, 24, 32; -1 for any other type.
 int BlobTagIndex(WORD type);
