@@ -35,3 +35,10 @@ printf '\x08\x00--myboundary\r\n\r\n\xff\xd8\xff\xfe\x00\x28\x00\x11\x00\x0c\x4d
 
 "$build/fuzz/jpeg_stream_analyze_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
   -print_final_stats=1 "$seeds"
+
+# The decoder core: hand-assembled coded picture groups made by the target's seed script.
+core_seeds="$build/seeds/qmx_core_decode"
+rm -rf "$core_seeds"
+python3 fuzz/seeds/qmx_core_decode.py "$core_seeds"
+"$build/fuzz/qmx_core_decode_fuzz" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
+  -print_final_stats=1 "$core_seeds"
