@@ -19,8 +19,9 @@ const LONG* QuantiserArray(int array) {
 }  // namespace
 
 void DecodeBlockUnit(int component, DecoderCoreContext* context, size_t unitPlace, int blockNumber) {
+  // The chroma quarters fill the buffer's first half only; the second half is never read.
   SHORT* block = context->blockBuffer;
-  std::memset(block, 0, sizeof context->blockBuffer);
+  std::memset(block, 0, (component == kCoreLuma ? kCoreBlockBufferValues : kCoreBlockBufferValues / 2) * sizeof(SHORT));
   const LONG* quantisers = QuantiserArray(GatherUnitCoefficients(component, block, context, blockNumber));
   const int width = CoreQuarterWidth(component);
   const int lineSamples = component == kCoreLuma ? kCoreLumaLineSamples : kCoreChromaLineSamples;

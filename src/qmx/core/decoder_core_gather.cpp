@@ -1,8 +1,8 @@
 #include "qmx/core/decoder_core_gather.h"
 
+#include "qmx/core/core_kernels.h"
 #include "qmx/core/decoder_core_slots.h"
 #include "qmx/core/inverse_block_transform.h"
-#include "qmx/core/sample_arithmetic.h"
 
 namespace {
 
@@ -59,28 +59,7 @@ CoreTemporalTransform ChooseTemporalTransform(const DecoderCoreContext* context,
 }
 
 void ApplyTemporalTransform(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch) {
-  if (transform == CoreTemporalTransform::kNone) return;
-  SHORT* q0 = blockBuffer;
-  SHORT* q1 = blockBuffer + pitch;
-  SHORT* q2 = blockBuffer + 2 * pitch;
-  SHORT* q3 = blockBuffer + 3 * pitch;
-  for (int i = 0; i < values; ++i) {
-    const SHORT a = AddSat(q0[i], q1[i]);
-    const SHORT b = SubWrap(q0[i], q1[i]);
-    const SHORT c = AddSat(q2[i], q3[i]);
-    const SHORT d = SubWrap(q2[i], q3[i]);
-    if (transform == CoreTemporalTransform::kPairwise) {
-      q0[i] = a;
-      q1[i] = b;
-      q2[i] = c;
-      q3[i] = d;
-    } else {
-      q0[i] = AddSat(a, c);
-      q1[i] = SubWrap(a, c);
-      q2[i] = AddSat(b, d);
-      q3[i] = SubWrap(b, d);
-    }
-  }
+  CoreKernels().temporal(transform, blockBuffer, values, pitch);
 }
 
 int GatherUnitCoefficients(int component, SHORT* blockBuffer, DecoderCoreContext* context, int blockNumber) {

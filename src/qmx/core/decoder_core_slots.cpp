@@ -58,7 +58,7 @@ bool ReadSlot(CoreBitReader* reader, DecoderCoreSlot* slot) {
     int magnitude = 0;
     bool negative = false;
     int run = 0;
-    if (!reader->ReadMagnitude(&magnitude) || !reader->ReadSign(&negative) || !reader->ReadRun(&run)) return false;
+    if (!reader->ReadValue(&magnitude, &negative, &run)) return false;
     if (filled + run > total) return false;
     for (int i = 1; i < run; ++i) values[filled++] = 0;
     values[filled++] = static_cast<SHORT>(negative ? -magnitude : magnitude);

@@ -242,58 +242,15 @@ TEST(DecoderCoreGroups, MalformedGroupsGiveNoPicturesAndTheNextGroupDecodes) {
   EXPECT_EQ(DecoderCoreDecode(0, group.data(), static_cast<DWORD>(group.size()), bitmaps.Buffers(), 0, 0, 0, nullptr, 1), 0);
 }
 
-namespace {
-
-// Slot data that reads whatever the call's slot count: every slot of the order, with random
-// positions and random values (large ones too) whose runs add up to four per entry.
-BitString RandomSlotData(std::mt19937& random, const std::vector<int>& order, const std::vector<int>& skipsAfter,
-                         const std::vector<int>& entries) {
-  BitString bits;
-  for (size_t i = 0; i < order.size(); ++i) {
-    const int n = entries[order[i]];
-    for (int e = 0; e < n; ++e) bits.Add(MagnitudeCode(static_cast<int>(e == 0 ? 1 + random() % 8 : 1 + random() % 24)));
-    for (int left = 4 * n; left > 0;) {
-      const int run = std::min(left, static_cast<int>(1 + random() % 7));
-      const int magnitude = random() % 50 == 0 ? 32767 : static_cast<int>(1 + random() % 3000);
-      bits.Add(MagnitudeCode(magnitude)).Add(random() % 2 ? "1" : "0");
-      bits.Add(run == 7 ? "000000" : std::string(run - 1, '0') + "1");
-      left -= run;
-    }
-    bits.EndSlot();
-    for (int skip : skipsAfter)
-      if (static_cast<int>(i) + 1 == skip) bits.SkipBytes(32);
-  }
-  return bits;
-}
-
-}  // namespace
-
 TEST(DecoderCoreGroups, RandomGroupsNeverWriteOutsideTheirPictures) {
-  const std::vector<int> wholeOrder = {0,  16, 24, 1,  17, 25, 2,  18, 26, 3,  19, 27, 8,  20, 9,  21, 10, 22,
-                                       11, 23, 4,  5,  6,  7,  12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35};
-  const std::vector<int> singleOrder = {0, 16, 24, 8, 20, 4, 12, 28, 32};
   std::mt19937 random(1813);
   TestBitmaps bitmaps;
   int decoded = 0;
   for (int round = 0; round < 24; ++round) {
-    const bool single = random() % 5 == 0;
-    const int codingMode = static_cast<int>(random() % 3);
-    TestGroup group;
-    group.Word(static_cast<int>(random() % 3), static_cast<int>(random() % 2), codingMode, single);
-    group.TemporalMode(static_cast<SHORT>(random() % 3));
-    std::vector<int> entries(36);
-    for (int slot = 0; slot < 36; ++slot) {
-      entries[slot] = static_cast<int>(random() % 30);
-      group.Slot(slot, static_cast<SHORT>(entries[slot] - 1), static_cast<signed char>(random() % 24),
-                 static_cast<signed char>(random() % 24));
-      if (codingMode == 0) group.Slot(slot, static_cast<SHORT>(entries[slot] - 1), static_cast<WORD>(random() % 20));
-    }
-    for (int flag = 0; flag < 100; ++flag) group.BlockFlag(static_cast<int>(random() % 864));
-    group.Data(single ? RandomSlotData(random, singleOrder, {3, 5, 9}, entries)
-                      : RandomSlotData(random, wholeOrder, {12, 20}, entries));
+    const std::vector<BYTE> group = RandomGroup(random);
     bitmaps.Fill();
     const int nativeSize = static_cast<int>(random() % 2);
-    const DecodeResult result = Decode(group.Bytes(), bitmaps, static_cast<int>(random() % 10),
+    const DecodeResult result = Decode(group, bitmaps, static_cast<int>(random() % 10),
                                        static_cast<int>(random() % 3), static_cast<int>(random() % 8), nativeSize);
     ASSERT_GE(result.count, 0);
     ASSERT_LE(result.count, 8);

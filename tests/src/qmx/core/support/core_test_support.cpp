@@ -3,14 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "qmx/core/core_kernels.h"
 
 namespace {
 
 // The core's context lives from module load to unload; the test program stands in for both.
+// QMX_CORE_KERNELS=scalar runs every test on the reference kernels instead of the SIMD ones.
 class DecoderCoreEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { DecoderCoreInit(); }
+  void SetUp() override {
+    DecoderCoreInit();
+    const char* kernels = std::getenv("QMX_CORE_KERNELS");
+    if (kernels && std::string(kernels) == "scalar") UseCoreKernels(ScalarCoreKernels());
+    std::printf("decoder core kernels: %s\n", CoreKernels().name);
+  }
   void TearDown() override { DecoderCoreTerm(); }
 };
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DecoderCoreEnvironment);
@@ -20,48 +30,7 @@ void PutLittle16(std::vector<BYTE>& bytes, size_t offset, WORD value) {
   bytes[offset + 1] = static_cast<BYTE>(value >> 8);
 }
 
-std::string BinaryDigits(int value, int count) {
-  std::string digits;
-  for (int i = count - 1; i >= 0; --i) digits += ((value >> i) & 1) ? '1' : '0';
-  return digits;
-}
-
 }  // namespace
-
-BitString& BitString::Add(const std::string& bits) {
-  for (char c : bits) {
-    if (c != '0' && c != '1') continue;
-    if (m_bits % 8 == 0) m_bytes.push_back(0);
-    if (c == '1') m_bytes.back() |= static_cast<BYTE>(1 << (m_bits % 8));
-    ++m_bits;
-  }
-  return *this;
-}
-
-BitString& BitString::EndSlot() {
-  m_bits = (m_bits + 7) / 8 * 8 + 8;
-  m_bytes.resize(m_bits / 8, 0);
-  return *this;
-}
-
-BitString& BitString::SkipBytes(size_t bytes, BYTE fill) {
-  m_bits = (m_bits + 7) / 8 * 8;
-  m_bytes.resize(m_bits / 8, 0);
-  m_bytes.insert(m_bytes.end(), bytes, fill);
-  m_bits += 8 * bytes;
-  return *this;
-}
-
-std::string MagnitudeCode(int value) {
-  if (value == 1) return "1";
-  if (value <= 3) return "01" + BinaryDigits(value - 2, 1);
-  if (value <= 7) return "001" + BinaryDigits(value - 4, 2);
-  if (value == 8) return "000111";
-  if (value <= 16) return "00001" + BinaryDigits(value - 9, 3);
-  int bits = 5;
-  while (value > (1 << bits) - 1) ++bits;
-  return std::string(bits, '0') + BinaryDigits(value, bits);
-}
 
 TestGroup::TestGroup() : m_header(1472, 0) {
   for (int slot = 0; slot < 36; ++slot) Slot(slot, -1, 0);
@@ -145,6 +114,53 @@ DecodeResult Decode(const std::vector<BYTE>& group, const TestBitmaps& bitmaps, 
   result.count = DecoderCoreDecode(0, group.data(), static_cast<DWORD>(group.size()), bitmaps.Buffers(), selector,
                                    scale, sizeIndex, result.pictures, nativeSize);
   return result;
+}
+
+namespace {
+
+const std::vector<int> kWholeOrder = {0,  16, 24, 1,  17, 25, 2,  18, 26, 3,  19, 27, 8,  20, 9,  21, 10, 22,
+                                      11, 23, 4,  5,  6,  7,  12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35};
+const std::vector<int> kSingleOrder = {0, 16, 24, 8, 20, 4, 12, 28, 32};
+
+BitString RandomSlotData(std::mt19937& random, const std::vector<int>& order, const std::vector<int>& skipsAfter,
+                         const std::vector<int>& entries) {
+  BitString bits;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int n = entries[order[i]];
+    for (int e = 0; e < n; ++e) bits.Add(MagnitudeCode(static_cast<int>(e == 0 ? 1 + random() % 8 : 1 + random() % 24)));
+    for (int left = 4 * n; left > 0;) {
+      const int run = std::min(left, static_cast<int>(1 + random() % 7));
+      const int magnitude = random() % 50 == 0 ? 32767 : static_cast<int>(1 + random() % 3000);
+      bits.Add(MagnitudeCode(magnitude)).Add(random() % 2 ? "1" : "0");
+      bits.Add(run == 7 ? "000000" : std::string(run - 1, '0') + "1");
+      left -= run;
+    }
+    bits.EndSlot();
+    for (int skip : skipsAfter)
+      if (static_cast<int>(i) + 1 == skip) bits.SkipBytes(32);
+  }
+  return bits;
+}
+
+}  // namespace
+
+std::vector<BYTE> RandomGroup(std::mt19937& random) {
+  const bool single = random() % 5 == 0;
+  const int codingMode = static_cast<int>(random() % 3);
+  TestGroup group;
+  group.Word(static_cast<int>(random() % 3), static_cast<int>(random() % 2), codingMode, single);
+  group.TemporalMode(static_cast<SHORT>(random() % 3));
+  std::vector<int> entries(36);
+  for (int slot = 0; slot < 36; ++slot) {
+    entries[slot] = static_cast<int>(random() % 30);
+    group.Slot(slot, static_cast<SHORT>(entries[slot] - 1), static_cast<signed char>(random() % 24),
+               static_cast<signed char>(random() % 24));
+    if (codingMode == 0) group.Slot(slot, static_cast<SHORT>(entries[slot] - 1), static_cast<WORD>(random() % 20));
+  }
+  for (int flag = 0; flag < 100; ++flag) group.BlockFlag(static_cast<int>(random() % 864));
+  group.Data(single ? RandomSlotData(random, kSingleOrder, {3, 5, 9}, entries)
+                    : RandomSlotData(random, kWholeOrder, {12, 20}, entries));
+  return group.Bytes();
 }
 
 int GreyOfLuma(int y) {

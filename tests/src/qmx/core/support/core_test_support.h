@@ -5,31 +5,13 @@
 
 #include <windows.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "qmx/core/decoder_core.h"
 #include "qmx/core/decoder_core_context.h"
-
-// Bits in reading order ('0' and '1'; spaces and '|' are ignored) packed into bytes, the first
-// bit into the lowest bit of the first byte.
-class BitString {
- public:
-  BitString& Add(const std::string& bits);
-  // Where the next slot starts: the next byte boundary (when not on one), then one byte further.
-  BitString& EndSlot();
-  BitString& SkipBytes(size_t bytes, BYTE fill = 0xFF);
-  size_t BitCount() const { return m_bits; }
-  const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
- private:
-  std::vector<BYTE> m_bytes;
-  size_t m_bits = 0;
-};
-
-// The magnitude code of 1..32767 as a bit string, from the code table (for the tests that need
-// many codes; the table itself is checked against hand-written strings).
-std::string MagnitudeCode(int value);
+#include "slot_bits.h"
 
 // A coded picture group: header area of 1472 bytes (all slots empty), then the slot data.
 class TestGroup {
@@ -79,6 +61,11 @@ struct DecodeResult {
 };
 DecodeResult Decode(const std::vector<BYTE>& group, const TestBitmaps& bitmaps, int selector = 0, int scale = 0,
                     int sizeIndex = 0, int nativeSize = 1);
+
+// A group of random size, line standard, coding mode, flags and quantisers whose slot data
+// reads whatever the call's slot count: random positions and values (large ones too), runs
+// that add up to four per entry.
+std::vector<BYTE> RandomGroup(std::mt19937& random);
 
 // The grey a pixel of luma Y and neutral chroma shows: ((Y - 16) * 74) >> 6, clamped.
 int GreyOfLuma(int y);
