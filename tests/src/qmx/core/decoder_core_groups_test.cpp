@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core_test_support.h"
@@ -264,4 +265,31 @@ TEST(DecoderCoreGroups, RandomGroupsNeverWriteOutsideTheirPictures) {
     }
   }
   EXPECT_GE(decoded, 8);  // the random sizes refuse some calls; most decode
+}
+
+TEST(DecoderCoreGroups, DecodesFromSeveralThreadsRunOneAfterAnotherUnderTheCoresLock) {
+  // Two threads decode different groups into their own bitmaps; the context they share is held
+  // by one decode at a time, so each keeps getting its own pictures.
+  auto decodeRepeatedly = [](std::vector<BYTE> group, int grey, int* wrong) {
+    TestBitmaps bitmaps;
+    for (int round = 0; round < 3; ++round) {
+      bitmaps.Fill();
+      if (Decode(group, bitmaps).count != 4) ++*wrong;
+      for (int row = 0; row < 240; row += 17)
+        for (int column = 0; column < 720; column += 31)
+          if (*bitmaps.Pixel(3, 720, 240, row, column) != grey) ++*wrong;
+    }
+  };
+  TestGroup grey;
+  grey.Word(0, 0, 2);
+  TestGroup black;
+  black.Word(0, 0, 0);
+  int wrongGrey = 0;
+  int wrongBlack = 0;
+  std::thread first(decodeRepeatedly, grey.Bytes(), 129, &wrongGrey);
+  std::thread second(decodeRepeatedly, black.Bytes(), 0, &wrongBlack);
+  first.join();
+  second.join();
+  EXPECT_EQ(wrongGrey, 0);
+  EXPECT_EQ(wrongBlack, 0);
 }
