@@ -24,6 +24,7 @@ ULONGLONG QmxFrameView::FrameNumber() const { return ReadBigEndian64(m_data + kQ
 DWORD QmxFrameView::PictureRate() const { return ReadBigEndian32(m_data + kQmxFramePictureRateOffset); }
 
 QmxPictureEntry QmxFrameView::Entry(int index) const {
+  if (!m_data || index < 0 || index >= PictureCount()) return QmxPictureEntry{};
   const BYTE* entry = m_data + kQmxFrameHeaderBytes + kQmxFrameEntryBytes * static_cast<DWORD>(index);
   return QmxPictureEntry{ReadBigEndian32(entry), entry[4], entry[5], ReadBigEndian16(entry + 6)};
 }

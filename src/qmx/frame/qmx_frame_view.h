@@ -16,8 +16,9 @@ class QmxFrameView {
   BYTE PlayMode() const { return Flags() & kQmxPlayModeMask; }
   bool IsBoundary() const { return (Flags() & kQmxFrameBoundary) != 0; }
   int SkipFactor() const { return Flags() & kQmxSkipFactorMask; }
-  // 1 with skip factor 0 (every picture shown), else N x the factor (the first picture only).
-  int PictureStride() const { return SkipFactor() == 0 ? 1 : PictureCount() * SkipFactor(); }
+  // 1 with skip factor 0 (every picture shown), else N x the factor (the first picture only);
+  // never 0, so that a loop over the entries always ends.
+  int PictureStride() const { return SkipFactor() == 0 || PictureCount() == 0 ? 1 : PictureCount() * SkipFactor(); }
   BYTE Coding() const { return m_data[kQmxFrameCodingOffset]; }
   bool IsJpeg() const { return (Coding() & kQmxCodingJpeg) != 0; }
   DWORD TotalLength() const { return m_totalLength; }
@@ -26,7 +27,7 @@ class QmxFrameView {
   // The text field up to its NUL (at most 32 characters).
   const char* Text() const { return m_text; }
 
-  // Entry i of 0 .. PictureCount() - 1.
+  // Entry i of 0 .. PictureCount() - 1; an empty entry (time 0) for any other index.
   QmxPictureEntry Entry(int index) const;
 
   const BYTE* PictureData() const { return m_data + QmxFrameHeaderAreaBytes(PictureCount()); }

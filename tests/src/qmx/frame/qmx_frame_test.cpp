@@ -52,6 +52,8 @@ TEST(QmxFrame, AFrameIsReadFieldByField) {
   EXPECT_EQ(first.flags, 0x80);
   EXPECT_EQ(first.unit, 1);
   EXPECT_EQ(view.Entry(1).time, 0u);
+  EXPECT_EQ(view.Entry(2).time, 0u);  // past the entries
+  EXPECT_EQ(view.Entry(-1).time, 0u);
   EXPECT_EQ(view.PictureData(), kFrame.data() + 72);
   EXPECT_EQ(view.PictureDataLength(), 5u);
 }
@@ -85,6 +87,10 @@ TEST(QmxFrame, FramesThatRunPastTheirDataAreRefused) {
   QmxFrameView view;
   ASSERT_TRUE(view.Parse(cases[7].frame.data(), 77));
   EXPECT_EQ(view.PictureDataLength(), 0u);
+  // No entries with a skip factor: the stride stays 1.
+  std::vector<BYTE> none = Changed(2, 0x13, Changed(7, 56, Changed(1, 0)));
+  ASSERT_TRUE(view.Parse(none.data(), 77));
+  EXPECT_EQ(view.PictureStride(), 1);
   EXPECT_FALSE(view.Parse(nullptr, 100));
   // A text without its NUL ends at 32 characters.
   std::vector<BYTE> unterminated = kFrame;
