@@ -58,3 +58,10 @@ for target in rtsp_answer rtsp_sdp rtsp_interleaved; do
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
     -print_final_stats=1 "$rtsp_seeds/$target"
 done
+
+# The decoder core: hand-assembled coded picture groups made by the target's seed script.
+core_seeds="$build/seeds/qmx_core_decode"
+rm -rf "$core_seeds"
+python3 fuzz/seeds/qmx_core_decode.py "$core_seeds"
+"$build/fuzz/qmx_core_decode_fuzz" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
+  -print_final_stats=1 "$core_seeds"
