@@ -91,7 +91,7 @@ for stage in debug-build sanitizer-tests fuzz-build tsan-build threading-tests f
   printf '  %-16s %-12s %4d s\n' "$stage" "${result[$stage]}" "${seconds[$stage]}"
   [ "${result[$stage]}" = passed ] || failed=1
 done
-printf '  %-16s %-12s %4d s\n' total "" $((SECONDS - start))
+printf '  %-16s %-12s %4d s   (budget: 1200 s on 8 cores)\n' total "" $((SECONDS - start))
 
 # One closing count over the three ctest runs.
 passed=0 failures=0
