@@ -118,24 +118,30 @@ BOOL SendAuthorizedRequest(CHttpClientBase* client, CHttpFile* request, BOOL set
   return SendWithTimeout(request, client, setError);
 }
 
+// Under the request lock: an abort from another thread closes the request's socket, and the
+// socket's number read here must not be used after that close (the number may be reused).
 BOOL SetSocketReceiveBuffer(CHttpClientBase* client) {
-  if (client->m_request == nullptr) return FALSE;
+  EnterCriticalSection(&client->m_requestLock);
+  BOOL set = FALSE;
   INTERNET_DIAGNOSTIC_SOCKET_INFO info{};
   DWORD size = sizeof info;
   try {
-    if (!client->m_request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &size)) return FALSE;
+    set = client->m_request != nullptr && !client->m_abortRequested &&
+          client->m_request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &size);
   } catch (CException* e) {
     e->Delete();
     OutputDebugStringA("InternetQueryOption Err\n");
-    return FALSE;
   }
-  const SOCKET socket = static_cast<SOCKET>(info.Socket);
-  int wanted = kHttpStreamReceiveBuffer;
-  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted), sizeof wanted) != 0) return FALSE;
-  int granted = 0;
-  int length = sizeof granted;
-  getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length);
-  return TRUE;
+  if (set) {
+    const SOCKET socket = static_cast<SOCKET>(info.Socket);
+    int wanted = kHttpStreamReceiveBuffer;
+    set = setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted), sizeof wanted) == 0;
+    int granted = 0;
+    int length = sizeof granted;
+    if (set) getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length);
+  }
+  LeaveCriticalSection(&client->m_requestLock);
+  return set;
 }
 
 CString GetUrlComponent(int index, LPCSTR url) {
