@@ -23,13 +23,14 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: lumora-devicesim [--camera|--recorder|--qmx] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
                "         [--key K] [--timing-file FILE] [--jpeg]\n"
                "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
                "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
-               "  the receiver's URL settings.\n");
+               "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
+               "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
@@ -46,6 +47,8 @@ uint64_t* MapTimingFile(const char* path) {
 }
 
 }  // namespace
+
+int RunRtpDevice(int argc, char** argv);
 
 // The QMX recorder, until interrupted.
 int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
@@ -76,6 +79,9 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rtp") == 0) return RunRtpDevice(argc, argv);
+  }
   devicesim::DeviceConfig config;
   bool qmx = false;
   bool jpeg = false;
