@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,16 @@ uint64_t* MapTimingFile(const char* path) {
 
 int RunRtpDevice(int argc, char** argv);
 
+// Calls `each` every 50 ms until SIGINT or SIGTERM.
+void RunUntilInterrupted(const std::function<void()>& each) {
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  while (!g_stop) {
+    each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 // The QMX recorder, until interrupted.
 int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
   devicesim::QmxRecorderConfig config;
@@ -68,12 +79,10 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
     return 1;
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   std::printf("simulated QMX recorder on %s (user %s)\n", recorder.BaseUrl().c_str(), config.user.c_str());
   for (const auto& [name, url] : recorder.ReceiverUrls()) std::printf("  %-22s %s\n", name.c_str(), url.c_str());
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   recorder.Stop();
   return 0;
 }
@@ -149,8 +158,6 @@ int main(int argc, char** argv) {
   if (!certOut.empty() && !device.WriteCertificatePem(certOut)) {
     std::fprintf(stderr, "lumora-devicesim: cannot write the certificate to %s\n", certOut.c_str());
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   const bool camera = config.kind == devicesim::DeviceKind::kCamera;
   std::printf("simulated %s on %s (user %s)\n", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
               device.Config().user.c_str());
@@ -176,7 +183,7 @@ int main(int argc, char** argv) {
     std::printf("  mask         %s?MASK=M\n", device.Url(devicesim::DevicePaths::kMask).c_str());
   }
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   device.Stop();
   return 0;
 }

@@ -1,21 +1,15 @@
 // lumora-devicesim --rtp: the simulated RTP recorder or camera until interrupted. Prints the
 // receiver's settings (device address, port parameter, request URLs), then each stream as the
 // device starts and ends it, with its SDP, and the RTCP reports that come back.
-#include <signal.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "devicesim/rtp_device.h"
 
 namespace {
-
-volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
@@ -73,6 +67,8 @@ void PrintReports(const devicesim::RtpDevice& device, size_t* seen) {
 }
 
 }  // namespace
+
+void RunUntilInterrupted(const std::function<void()>& each);
 
 int RunRtpDevice(int argc, char** argv) {
   devicesim::RtpDeviceConfig config;
@@ -149,8 +145,6 @@ int RunRtpDevice(int argc, char** argv) {
     std::fprintf(stderr, "lumora-devicesim: %s\n", error.c_str());
     return 1;
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   const bool camera = config.kind == devicesim::DeviceKind::kCamera;
   std::printf("simulated RTP %s on %s (user %s), channels:", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
               device.Config().user.c_str());
@@ -168,12 +162,11 @@ int RunRtpDevice(int argc, char** argv) {
   std::set<std::string> started;
   std::set<std::string> ended;
   size_t reports = 0;
-  while (!g_stop) {
+  RunUntilInterrupted([&] {
     PrintStreams(device, &started, &ended);
     PrintReports(device, &reports);
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  });
   device.Stop();
   PrintStreams(device, &started, &ended);
   return 0;

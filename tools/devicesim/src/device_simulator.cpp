@@ -44,9 +44,7 @@ bool DeviceSimulator::Running() const { return impl_->front.Running(); }
 int DeviceSimulator::Port() const { return impl_->front.Port(); }
 
 std::string DeviceSimulator::BaseUrl() const {
-  const bool v6 = config_.host.find(':') != std::string::npos;
-  const std::string host = v6 ? "[" + config_.host + "]" : config_.host;
-  return std::string(config_.tls ? "https://" : "http://") + host + ":" + std::to_string(Port());
+  return impl_->front.BaseUrl(config_.host, config_.tls);
 }
 
 std::string DeviceSimulator::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }

@@ -142,9 +142,7 @@ bool RtpDevice::Running() const { return impl_->front.Running(); }
 int RtpDevice::Port() const { return impl_->front.Port(); }
 
 std::string RtpDevice::BaseUrl() const {
-  const bool v6 = config_.host.find(':') != std::string::npos;
-  const std::string host = v6 ? "[" + config_.host + "]" : config_.host;
-  return std::string(config_.tls ? "https://" : "http://") + host + ":" + std::to_string(Port());
+  return impl_->front.BaseUrl(config_.host, config_.tls);
 }
 
 std::string RtpDevice::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }

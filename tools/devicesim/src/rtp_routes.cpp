@@ -220,24 +220,21 @@ void RtpDevice::Impl::RegisterCommandRoutes(httplib::Server& server) {
     }
     AnswerCommand(response);
   });
-  server.Get(DevicePaths::kCameraId, [this](const httplib::Request& request, httplib::Response& response) {
-    if (Admit(request, response).empty()) return;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!ApplyCameraIdCommand(request, &camera)) {
-      response.status = 400;
-      return;
-    }
-    AnswerCommand(response);
-  });
-  server.Get(DevicePaths::kBlackWhite, [this](const httplib::Request& request, httplib::Response& response) {
-    if (Admit(request, response).empty()) return;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!ApplyBlackWhiteCommand(request, &camera)) {
-      response.status = 400;
-      return;
-    }
-    AnswerCommand(response);
-  });
+  const std::pair<const char*, bool (*)(const httplib::Request&, CameraState*)> pictureCommands[] = {
+      {DevicePaths::kCameraId, ApplyCameraIdCommand},
+      {DevicePaths::kBlackWhite, ApplyBlackWhiteCommand},
+  };
+  for (const auto& [path, apply] : pictureCommands) {
+    server.Get(path, [this, apply = apply](const httplib::Request& request, httplib::Response& response) {
+      if (Admit(request, response).empty()) return;
+      std::lock_guard<std::mutex> guard(lock);
+      if (!apply(request, &camera)) {
+        response.status = 400;
+        return;
+      }
+      AnswerCommand(response);
+    });
+  }
 }
 
 }  // namespace devicesim

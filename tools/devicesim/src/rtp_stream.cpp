@@ -250,6 +250,8 @@ void RtpStream::Run() {
         passes = ++info_.passes;
       }
       if (config_.passes > 0 && passes >= config_.passes) {
+        // The stream ends when its last unit has played out, not when it left.
+        WaitAndRead(Due(0));
         reason = "end of stream";
         break;
       }
