@@ -86,11 +86,7 @@ TEST_P(FfmpegReceives, TheElementaryStreamTheDeviceSent) {
   Capture capture;
   device.SetDatagramHook([&](const devicesim::RtpSentDatagram& d) { capture.Add(d); });
   ASSERT_TRUE(device.Start());
-  devicesim::RtpStreamRequest request;
-  request.destination = "127.0.0.1";
-  request.port = port;
-  request.codec = c.codec;
-  ASSERT_TRUE(device.StartStream(request));
+  ASSERT_TRUE(rtptest::StreamTo(device, port, c.codec));
   int exit = -1;
   ASSERT_TRUE(ffmpeg.Wait(milliseconds(60000), &exit)) << "ffmpeg ends on the BYE";
   ASSERT_EQ(exit, 0) << ffmpeg.Output();
@@ -154,10 +150,7 @@ TEST(RtpTimestamps, FollowThePresentationTimesOfTheEncoder) {
   ASSERT_TRUE(device.Start());
   rtptest::UdpReceiver sink;
   ASSERT_TRUE(sink.Open(AF_INET, 0));
-  devicesim::RtpStreamRequest request;
-  request.destination = "127.0.0.1";
-  request.port = sink.Port();
-  ASSERT_TRUE(device.StartStream(request));
+  ASSERT_TRUE(rtptest::StreamTo(device, sink.Port()));
   ASSERT_TRUE(device.WaitForStream(sink.Port(), [](const devicesim::RtpStreamInfo& s) { return s.ended; }, milliseconds(30000)));
 
   std::vector<int64_t> listed;

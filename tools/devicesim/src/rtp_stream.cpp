@@ -125,14 +125,10 @@ bool RtpStream::OpenSockets(std::string* error) {
   if (secondHost.empty() && destination.Family() == AF_INET && destination.IsLoopback() && config_.bindAddress.empty()) {
     secondHost = "127.0.0.2";
   }
-  if (secondHost.empty()) secondHost = config_.bindAddress;
-  UdpAddress secondLocal = AnyAddress(destination.Family(), 0);
-  if (!secondHost.empty() && !ResolveUdp(secondHost, 0, &secondLocal)) {
-    *error = "cannot resolve the second source address " + secondHost;
-    return false;
-  }
+  UdpAddress secondLocal = LocalAddress(secondHost, 0);
+  if (secondLocal.Host() == AnyAddress(destination.Family(), 0).Host()) secondLocal = LocalAddress(config_.bindAddress, 0);
   if (!second_.Open(secondLocal, false)) {
-    *error = "cannot bind the second source socket at " + secondHost;
+    *error = "cannot bind the second source socket at " + secondLocal.Host();
     return false;
   }
   if (multicast) {
@@ -150,9 +146,17 @@ bool RtpStream::OpenSockets(std::string* error) {
   info_.localRtpPort = rtp_.LocalAddress().Port();
   info_.localRtcpPort = rtcp_.LocalAddress().Port();
   const UdpAddress secondBound = second_.LocalAddress();
-  info_.secondAddress = secondHost.empty() ? secondBound.Host() : secondHost;
+  info_.secondAddress = secondLocal.Host() == AnyAddress(destination.Family(), 0).Host() ? "" : secondBound.Host();
   info_.secondPort = secondBound.Port();
   return true;
+}
+
+// `host` at `port` when it is an address of the destination's family, else that family's any
+// address.
+UdpAddress RtpStream::LocalAddress(const std::string& host, int port) const {
+  UdpAddress named;
+  if (!host.empty() && ResolveUdp(host, port, &named) && named.Family() == setup_.destination.Family()) return named;
+  return AnyAddress(setup_.destination.Family(), port);
 }
 
 // The receiver's own port pair, at the device's address: where a receiver on another host
@@ -160,8 +164,7 @@ bool RtpStream::OpenSockets(std::string* error) {
 bool RtpStream::OpenMirrored() {
   const UdpAddress& destination = setup_.destination;
   const bool multicast = destination.IsMulticast();
-  UdpAddress local = AnyAddress(destination.Family(), destination.Port());
-  if (!config_.bindAddress.empty() && !ResolveUdp(config_.bindAddress, destination.Port(), &local)) return false;
+  UdpAddress local = LocalAddress(config_.bindAddress, destination.Port());
   UdpAddress control = local;
   control.SetPort(destination.Port() + 1);
   if (rtp_.Open(local, multicast) && rtcp_.Open(control, multicast) &&
@@ -175,8 +178,15 @@ bool RtpStream::OpenMirrored() {
 
 // An even port and the odd one above it, of the device's own.
 bool RtpStream::OpenOwnPair() {
-  UdpAddress local = AnyAddress(setup_.destination.Family(), 0);
-  if (!config_.bindAddress.empty() && !ResolveUdp(config_.bindAddress, 0, &local)) return false;
+  UdpAddress local = LocalAddress(config_.bindAddress, 0);
+  if (config_.localPort > 0) {
+    UdpAddress fixed = local;
+    fixed.SetPort(config_.localPort);
+    UdpAddress control = local;
+    control.SetPort(config_.localPort + 1);
+    if (rtp_.Open(fixed, false) && rtcp_.Open(control, false)) return true;
+    rtp_.Close();
+  }
   for (int attempt = 0; attempt < 64; ++attempt) {
     if (!rtp_.Open(local, false)) return false;
     const int port = rtp_.LocalAddress().Port();

@@ -73,6 +73,7 @@ class RtpStream {
   using Clock = std::chrono::steady_clock;
 
   bool OpenSockets(std::string* error);
+  UdpAddress LocalAddress(const std::string& host, int port) const;
   bool OpenMirrored();
   bool OpenOwnPair();
   void Run();

@@ -41,6 +41,8 @@ def main():
     sink = "fakesink sync=false async=false"
     if args.rtcp_port:
         sink = "udpsink host=%s port=%d sync=false async=false" % (args.rtcp_host, args.rtcp_port)
+        if args.iface:
+            sink += " multicast-iface=%s" % args.iface
     description = (
         "rtpbin name=rb latency=200 "
         "%s caps=\"%s\" ! rb.recv_rtp_sink_0 "

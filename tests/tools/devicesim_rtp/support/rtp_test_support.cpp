@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -275,6 +276,17 @@ std::string LogIn(const devicesim::RtpDevice& device, const std::string& user, c
                                "&PASS=" + devicesim::ScrambleForDevice(password, key) + "&KEY=" + key + "&TEMP=1"))
           .Text();
   return answer.rfind("UID=", 0) == 0 ? std::to_string(std::atoi(answer.c_str() + 4)) : std::string();
+}
+
+bool StreamTo(devicesim::RtpDevice& device, int port, devicesim::RtpCodec codec, const std::string& host) {
+  devicesim::RtpStreamRequest request;
+  request.destination = host;
+  request.port = port;
+  request.codec = codec;
+  std::string error;
+  const bool started = device.StartStream(request, &error);
+  if (!started) std::fprintf(stderr, "stream to %s:%d: %s\n", host.c_str(), port, error.c_str());
+  return started;
 }
 
 std::string PythonWithGstreamer() {

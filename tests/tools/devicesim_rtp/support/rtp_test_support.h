@@ -99,6 +99,10 @@ std::vector<std::map<std::string, std::string>> LinesOf(const std::string& text,
 std::string LogIn(const devicesim::RtpDevice& device, const std::string& user = "ADMIN",
                   const std::string& password = "80706");
 
+// Starts a stream of `codec` from `device` to host:port without HTTP.
+bool StreamTo(devicesim::RtpDevice& device, int port, devicesim::RtpCodec codec = devicesim::RtpCodec::kH264,
+              const std::string& host = "127.0.0.1");
+
 // The python3 that has GStreamer's introspection bindings.
 std::string PythonWithGstreamer();
 

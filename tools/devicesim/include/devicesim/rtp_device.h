@@ -110,10 +110,16 @@ struct RtpDeviceConfig {
   int rtcpIntervalMs = 5000;     // mean; each interval is drawn from 0.5 to 1.5 times it
   std::string cname;             // empty: "device@" + host
   RtcpPorts rtcpPorts = RtcpPorts::kAuto;
+  // The device's own pair (kOwn): RTP from this even port, RTCP at the one above; when it is
+  // taken (a second stream), or 0, any free pair.
+  int localPort = 0;
   // Network.
-  std::string bindAddress;       // local address of the sending sockets (empty: any)
-  // The second source: empty gives 127.0.0.2 towards an IPv4 loopback destination (Linux
-  // takes all of 127/8 as local), else the first socket's address with a port of its own.
+  // Local address of the sending sockets (empty, or of the other family than a stream's
+  // destination: any).
+  std::string bindAddress;
+  // The second source: empty (or of the other family) gives 127.0.0.2 towards an IPv4 loopback
+  // destination (Linux takes all of 127/8 as local), else the first socket's address with a
+  // port of its own.
   std::string secondSourceAddress;
   std::string destinationHost;   // unicast destination; empty: the address the request came from
   int multicastTtl = 16;         // multicast TTL / IPv6 hop limit
