@@ -83,6 +83,9 @@ int RunRtpDevice(int argc, char** argv) {
     std::string host;
     int port = 0;
     if (arg == "--rtp") {
+    } else if (arg == "--help") {
+      Usage();
+      return 0;
     } else if (arg == "--camera") {
       config.kind = devicesim::DeviceKind::kCamera;
     } else if (arg == "--recorder") {

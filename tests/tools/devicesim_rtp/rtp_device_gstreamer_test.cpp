@@ -34,9 +34,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"h264", RtpCodec::kH264, "h264_main_slices.h264", "h264_main_slices.h264",
-     "application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=96",
-     "rtph264depay ! video/x-h264,stream-format=byte-stream,alignment=nal"},
+    {"h264", RtpCodec::kH264, "h264_main_slices.h264", "h264_main_slices.h264", rtptest::kH264Caps, rtptest::kH264Depay},
     {"mpeg4", RtpCodec::kMpeg4, "mpeg4_bframes.m4v", "mpeg4_bframes.m4v",
      "application/x-rtp,media=video,clock-rate=90000,encoding-name=MP4V-ES,payload=98", "rtpmp4vdepay"},
     {"pcmu", RtpCodec::kPcmu, "sound.ulaw", "sound.ulaw",
@@ -62,11 +60,10 @@ struct GstRun {
 
 GstRun RunGstreamer(RtpDevice& device, const Case& c, int port, const std::string& out, const std::string& extra = "") {
   GstRun run;
-  const std::string python = rtptest::PythonWithGstreamer();
-  if (python.empty()) return run;
-  rtptest::Background gst(python + " '" DEVICESIM_RTP_GST_RECEIVER "' --port " + std::to_string(port) + " --caps '" + c.caps +
-                          "' --depay '" + c.depay + "' --out '" + out + "' --rtcp-port " +
-                          std::to_string(device.Config().localPort + 1) + " --seconds 60 " + extra);
+  if (rtptest::PythonWithGstreamer().empty()) return run;
+  rtptest::Background gst(rtptest::GstReceiver(port, c.caps, c.depay, out,
+                                               "--rtcp-port " + std::to_string(device.Config().localPort + 1) + " --seconds 60 " +
+                                                   extra));
   if (!rtptest::WaitUntilPortHeld(port + 1, milliseconds(30000))) {
     run.output = gst.Output();
     return run;

@@ -4,11 +4,13 @@
 // socket of the test.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "curl_client.h"
 #include "devicesim/rtp_device.h"
 #include "rtp_test_support.h"
+#include "scoped_temp_folder.h"
 
 namespace {
 
@@ -274,6 +276,24 @@ TEST(RtpDeviceHttp, SilencedDeviceAndForcedAnswers) {
   device.Faults().unresponsive = false;
   EXPECT_EQ(Curl(device.Url(std::string(RtpPaths::kKeepAlive) + "?UID=" + uid)).status, 200);
   EXPECT_GE(device.RequestsFor(RtpPaths::kKeepAlive).size(), 3u) << "the unanswered request is in the record";
+}
+
+TEST(RtpDeviceHttp, CameraOverTls) {
+  RtpDeviceConfig config = Camera();
+  config.tls = true;
+  RtpDevice device(config);
+  ASSERT_TRUE(device.Start());
+  lumora::test::TempFolder folder("rtp-tls-");
+  {
+    std::ofstream pem(folder.Child("device.pem"));
+    pem << device.CertificatePem();
+  }
+  EXPECT_EQ(device.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+  EXPECT_NE(Curl(device.Url(DevicePaths::kSettings), CameraAccount()).exit, 0) << "an unknown certificate is refused";
+  const qmxtest::CurlResult page =
+      Curl(device.Url(DevicePaths::kSettings), CameraAccount() + " --cacert '" + folder.Child("device.pem") + "'");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.Text().find("LIVE_COMP_01CH=H264"), std::string::npos);
 }
 
 TEST(RtpDeviceHttp, ReceiverUrlsDriveTheWholeExchange) {

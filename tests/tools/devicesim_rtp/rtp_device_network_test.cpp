@@ -110,6 +110,26 @@ TEST(RtpNetwork, MulticastGroupsOfEitherFamily) {
   }
 }
 
+TEST(RtpNetwork, CameraThatMulticastsByItself) {
+  if (!Inside()) return;
+  UdpReceiver media;
+  ASSERT_TRUE(media.Open(AF_INET, kPort + 10, "239.255.7.10", winsock_test::kNamespaceInterface));
+  RtpDeviceConfig config;
+  config.kind = devicesim::DeviceKind::kCamera;
+  config.multicastInterface = winsock_test::kNamespaceInterface;
+  config.autoMulticastGroup = "239.255.7.10";
+  config.autoMulticastPort = kPort + 10;
+  config.autoMulticastCodec = devicesim::RtpCodec::kMpeg4;
+  RtpDevice device(config);
+  ASSERT_TRUE(device.Start());
+  Datagram d;
+  ASSERT_TRUE(media.Receive(&d, kPatience)) << "no request needed";
+  EXPECT_EQ(rtptest::ReadRtp(d.bytes).payloadType, 98);
+  ASSERT_EQ(device.Streams().size(), 1u);
+  EXPECT_EQ(device.Streams()[0].owner, "");
+  EXPECT_TRUE(device.Requests().empty());
+}
+
 // The device on a host of its own: config for its namespace.
 RtpDeviceConfig OnItsOwnHost(const rtptest::DeviceHost& host) {
   RtpDeviceConfig config;
@@ -130,15 +150,12 @@ TEST(RtpNetwork, DeviceOnItsOwnHostMirrorsThePortsAndHearsTheReports) {
   ASSERT_TRUE(device.Start(&error)) << error;
   EXPECT_EQ(device.BaseUrl().rfind("http://10.202.0.2:", 0), 0u);
 
-  const std::string python = rtptest::PythonWithGstreamer();
-  ASSERT_FALSE(python.empty());
+  ASSERT_FALSE(rtptest::PythonWithGstreamer().empty());
   lumora::test::TempFolder folder("rtp-host-");
   // rtpbin as the filter would do it: reports to the device's address at its own port + 1.
-  rtptest::Background gst(python + " '" DEVICESIM_RTP_GST_RECEIVER "' --port " + std::to_string(kPort) +
-                          " --caps 'application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=96'"
-                          " --depay 'rtph264depay ! video/x-h264,stream-format=byte-stream,alignment=nal' --out '" +
-                          folder.Child("out.h264") + "' --rtcp-host " + rtptest::kDeviceAddress + " --rtcp-port " +
-                          std::to_string(kPort + 1) + " --seconds 4 --rtcp-interval-ms 200");
+  rtptest::Background gst(rtptest::GstReceiver(kPort, rtptest::kH264Caps, rtptest::kH264Depay, folder.Child("out.h264"),
+                                               std::string("--rtcp-host ") + rtptest::kDeviceAddress + " --rtcp-port " +
+                                                   std::to_string(kPort + 1) + " --seconds 4 --rtcp-interval-ms 200"));
   ASSERT_TRUE(rtptest::WaitUntilPortHeld(kPort + 1, kPatience)) << gst.Output();
   const std::string uid = rtptest::LogIn(device);
   ASSERT_FALSE(uid.empty());
@@ -244,15 +261,12 @@ TEST(RtpNetwork, DeviceOnItsOwnHostJoinsTheGroupForTheReports) {
   RtpDevice device(config);
   ASSERT_TRUE(device.Start(&error)) << error;
   const std::string group = "239.255.9.10";
-  const std::string python = rtptest::PythonWithGstreamer();
-  ASSERT_FALSE(python.empty());
+  ASSERT_FALSE(rtptest::PythonWithGstreamer().empty());
   lumora::test::TempFolder folder("rtp-host-group-");
-  rtptest::Background gst(python + " '" DEVICESIM_RTP_GST_RECEIVER "' --port " + std::to_string(kPort) +
-                          " --caps 'application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=96'"
-                          " --depay 'rtph264depay ! video/x-h264,stream-format=byte-stream,alignment=nal' --out '" +
-                          folder.Child("out.h264") + "' --address " + group + " --iface " + rtptest::kTestSideInterface +
-                          " --rtcp-host " + group + " --rtcp-port " + std::to_string(kPort + 1) +
-                          " --seconds 4 --rtcp-interval-ms 200");
+  rtptest::Background gst(rtptest::GstReceiver(kPort, rtptest::kH264Caps, rtptest::kH264Depay, folder.Child("out.h264"),
+                                               "--address " + group + " --iface " + rtptest::kTestSideInterface +
+                                                   " --rtcp-host " + group + " --rtcp-port " + std::to_string(kPort + 1) +
+                                                   " --seconds 4 --rtcp-interval-ms 200"));
   ASSERT_TRUE(rtptest::WaitUntilPortHeld(kPort + 1, kPatience)) << gst.Output();
   const std::string uid = rtptest::LogIn(device);
   ASSERT_EQ(qmxtest::Curl(device.Url(StartQuery(uid, kPort, group))).status, 200);

@@ -207,7 +207,7 @@ Background::Background(const std::string& command) {
   if (fd >= 0) close(fd);
   log_ = pattern;
   // Made before the fork: the child of a threaded process may only exec.
-  const std::string line = command + " > '" + log_ + "' 2>&1";
+  const std::string line = "exec " + command + " > '" + log_ + "' 2>&1";
   pid_ = fork();
   if (pid_ == 0) {
     setpgid(0, 0);
@@ -238,6 +238,10 @@ bool Background::Wait(milliseconds timeout, int* exit) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   return done_;
+}
+
+void Background::Interrupt() {
+  if (pid_ > 0 && !done_) kill(-pid_, SIGINT);
 }
 
 std::string Background::Output() const {
@@ -295,6 +299,16 @@ std::string PythonWithGstreamer() {
     if (std::system(check.c_str()) == 0) return python;
   }
   return {};
+}
+
+}  // namespace rtptest
+
+namespace rtptest {
+
+std::string GstReceiver(int port, const std::string& caps, const std::string& depay, const std::string& out,
+                        const std::string& options) {
+  return PythonWithGstreamer() + " '" DEVICESIM_RTP_GST_RECEIVER "' --port " + std::to_string(port) + " --caps '" + caps +
+         "' --depay '" + depay + "' --out '" + out + "' " + options;
 }
 
 }  // namespace rtptest

@@ -71,8 +71,8 @@ int FreePortPair(int family = 2);
 // Until some other socket holds the UDP port (a receiver started in the background).
 bool WaitUntilPortHeld(int port, milliseconds timeout);
 
-// A shell command run in the background, its output to a file. Ended (its process group) when
-// it outlives its wait or this object.
+// A program run in the background through the shell (exec: the program is the process), its
+// output to a file. Ended (its process group) when it outlives this object.
 class Background {
  public:
   explicit Background(const std::string& command);
@@ -81,6 +81,8 @@ class Background {
   Background& operator=(const Background&) = delete;
   // True when it ended within `timeout`; then `exit` is its exit status.
   bool Wait(milliseconds timeout, int* exit);
+  // SIGINT to its process group, as a user's Ctrl-C.
+  void Interrupt();
   std::string Output() const;
 
  private:
@@ -103,7 +105,13 @@ std::string LogIn(const devicesim::RtpDevice& device, const std::string& user = 
 bool StreamTo(devicesim::RtpDevice& device, int port, devicesim::RtpCodec codec = devicesim::RtpCodec::kH264,
               const std::string& host = "127.0.0.1");
 
-// The python3 that has GStreamer's introspection bindings.
+// The python3 that has GStreamer's introspection bindings (empty when there is none).
 std::string PythonWithGstreamer();
+// The command line of support/gst_rtp_receive.py: rtpbin at `port` with `caps` and `depay`,
+// the depayloaded stream into `out`, `options` after them ("--rtcp-port N ...").
+std::string GstReceiver(int port, const std::string& caps, const std::string& depay, const std::string& out,
+                        const std::string& options);
+inline constexpr const char* kH264Caps = "application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=96";
+inline constexpr const char* kH264Depay = "rtph264depay ! video/x-h264,stream-format=byte-stream,alignment=nal";
 
 }  // namespace rtptest
