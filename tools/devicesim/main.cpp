@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,13 +24,14 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: lumora-devicesim [--camera|--recorder|--qmx] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
                "         [--key K] [--timing-file FILE] [--jpeg]\n"
                "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
                "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
-               "  the receiver's URL settings.\n");
+               "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
+               "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
@@ -46,6 +48,18 @@ uint64_t* MapTimingFile(const char* path) {
 }
 
 }  // namespace
+
+int RunRtpDevice(int argc, char** argv);
+
+// Calls `each` every 50 ms until SIGINT or SIGTERM.
+void RunUntilInterrupted(const std::function<void()>& each) {
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  while (!g_stop) {
+    each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 // The QMX recorder, until interrupted.
 int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
@@ -65,17 +79,18 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
     return 1;
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   std::printf("simulated QMX recorder on %s (user %s)\n", recorder.BaseUrl().c_str(), config.user.c_str());
   for (const auto& [name, url] : recorder.ReceiverUrls()) std::printf("  %-22s %s\n", name.c_str(), url.c_str());
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   recorder.Stop();
   return 0;
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rtp") == 0) return RunRtpDevice(argc, argv);
+  }
   devicesim::DeviceConfig config;
   bool qmx = false;
   bool jpeg = false;
@@ -143,8 +158,6 @@ int main(int argc, char** argv) {
   if (!certOut.empty() && !device.WriteCertificatePem(certOut)) {
     std::fprintf(stderr, "lumora-devicesim: cannot write the certificate to %s\n", certOut.c_str());
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   const bool camera = config.kind == devicesim::DeviceKind::kCamera;
   std::printf("simulated %s on %s (user %s)\n", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
               device.Config().user.c_str());
@@ -170,7 +183,7 @@ int main(int argc, char** argv) {
     std::printf("  mask         %s?MASK=M\n", device.Url(devicesim::DevicePaths::kMask).c_str());
   }
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   device.Stop();
   return 0;
 }

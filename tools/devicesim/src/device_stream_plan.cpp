@@ -30,7 +30,7 @@ int DeviceSimulator::Impl::PlayIntervalHundredths() const { return PictureInterv
 
 DeviceSimulator::Impl::StreamPlan DeviceSimulator::Impl::LiveStreamPlan(const httplib::Request& request) const {
   StreamPlan plan;
-  const std::string session = SessionOf(request);
+  const std::string session = DeviceLogin::SessionOf(request);
   if (config.kind == DeviceKind::kRecorder) {
     std::lock_guard<std::mutex> guard(lock);
     auto it = playback.find(session);
