@@ -56,7 +56,9 @@ std::vector<uint8_t> DeviceSimulator::Impl::DevicePicture(uint32_t seq, const St
     header.rawTags = {0x00, 0x05, 0x7F, 0xF0, 0x00, 0x01};  // tag 5 claiming 32,752 bytes
   }
   const std::vector<uint8_t>& jpeg = pictures[seq % pictures.size()];
-  return InsertFrameHeader(jpeg, EncodeFrameHeaderTags(header));
+  const bool fill = config.headerLayout == HeaderLayout::kTagsFillSegment ||
+                    (config.headerLayout == HeaderLayout::kAlternate && seq % 2 == 1);
+  return InsertFrameHeader(jpeg, EncodeFrameHeaderTags(header), fill ? 0 : 2);
 }
 
 void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const StreamPlan& plan) {

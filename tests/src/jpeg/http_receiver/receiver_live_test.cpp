@@ -1,5 +1,6 @@
 // Live view end to end against the simulated devices: login, the live stream through the
 // JPEG decoder to a capture sink, and the requests as they arrived on the device.
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -66,3 +67,43 @@ TEST_F(RecorderLive, LogsInAndDeliversDecodedFramesAtTheDevicesRate) {
   EXPECT_EQ(samples[1].start - samples[0].start, 1);
   EXPECT_EQ(samples[0].stop, samples[0].start + 1);
 }
+
+// Cameras differ in what follows the frame header's tags inside the comment segment; whichever
+// way, every picture brings its own time and tags (a lost header would repeat the time of the
+// picture before it, or give none at all).
+class HeaderLayouts : public LiveTest, public ::testing::WithParamInterface<devicesim::HeaderLayout> {};
+
+TEST_P(HeaderLayouts, EveryPictureCarriesItsOwnTimeAndTags) {
+  devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
+  config.headerLayout = GetParam();
+  StartDevice(config);
+  MakeReceiver(DeviceKind::kCamera);
+  Configure();
+  BuildGraph(false);
+  ASSERT_EQ(receiver_->put_PictureTimeStamps(1), S_OK);
+  Run();
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_TRUE(sink_->WaitForSamples(8, 10000)) << sink_->SampleCount();
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+  LONG rate = 0;
+  ASSERT_EQ(sender_->get_FrameTag9(&rate), S_OK);
+  EXPECT_EQ(rate, 250);  // 25 pictures a second, in tenths
+  ULONGLONG key = 0;
+  ASSERT_EQ(sender_->get_FrameTag11(&key), S_OK);
+  EXPECT_NE(key, 0u);
+  StopGraph();
+  const auto samples = sink_->Samples();
+  const LONGLONG nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_LT(std::llabs(samples[i].start / 10000 - nowMs), 60000) << "picture " << i;
+    if (i > 0) {
+      EXPECT_GT(samples[i].start, samples[i - 1].start) << "picture " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HeaderLayouts,
+                         ::testing::Values(devicesim::HeaderLayout::kSpareBytes,
+                                           devicesim::HeaderLayout::kTagsFillSegment,
+                                           devicesim::HeaderLayout::kAlternate));

@@ -21,6 +21,10 @@ namespace devicesim {
 
 enum class DeviceKind { kRecorder, kCamera };
 
+// What follows the tag list inside a picture's frame-header segment: two unused bytes, as most
+// devices leave, or nothing (the last tag ends the segment); kAlternate switches every picture.
+enum class HeaderLayout { kSpareBytes, kTagsFillSegment, kAlternate };
+
 struct DeviceConfig {
   DeviceKind kind = DeviceKind::kRecorder;
   std::string host = "127.0.0.1";
@@ -48,6 +52,7 @@ struct DeviceConfig {
   // Tag 14 and 15 blobs carried in every picture (empty: none).
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
+  HeaderLayout headerLayout = HeaderLayout::kAlternate;
 };
 
 // Fault switches; each may be changed while the device runs.
