@@ -82,7 +82,8 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         };
         while ((faults.stall || faults.unresponsive) && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (stopping) return false;
-        if (state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures)) {
+        const bool ended = state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures);
+        if (ended && !state->plan.closeDelimiter) {
           sink.done();
           return true;
         }
@@ -92,6 +93,11 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           while (Clock::now() < due && !stopping) {
             std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(5)));
           }
+        }
+        if (ended) {
+          if (!write(std::string("--") + kBoundary + "--\r\n")) return false;
+          sink.done();
+          return true;
         }
         const uint32_t seq = sequence++;
         const uint32_t index = state->sent;

@@ -107,3 +107,23 @@ INSTANTIATE_TEST_SUITE_P(Devices, HeaderLayouts,
                          ::testing::Values(devicesim::HeaderLayout::kSpareBytes,
                                            devicesim::HeaderLayout::kTagsFillSegment,
                                            devicesim::HeaderLayout::kAlternate));
+
+// A camera that answers each live request with one picture and closes the connection: the
+// receiver connects again for the next, and no picture is lost on the way.
+TEST_F(LiveTest, DeviceThatClosesAfterEachPictureLosesNone) {
+  devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
+  config.livePicturesPerConnection = 1;
+
+  StartDevice(config);
+  MakeReceiver(DeviceKind::kCamera);
+  Configure();
+  BuildGraph(false);
+  Run();
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  EXPECT_TRUE(sink_->WaitForSamples(10, 20000)) << sink_->SampleCount() << " of " << device_->PicturesSent();
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+  StopGraph();
+  // The device may have written one more picture while the stop was on its way.
+  EXPECT_GE(sink_->SampleCount() + 1, device_->PicturesSent());
+  EXPECT_GE(device_->RequestsFor(DevicePaths::kLiveStream).size(), 10u);
+}

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "jpeg/http_receiver/stream/marker_picture.h"
 #include "playback_fixture.h"
 
 using namespace jpeg_live_test;
@@ -213,4 +214,33 @@ TEST_F(RecorderPlayback, StopWithAStuckDeviceReturnsWithinItsBound) {
   EXPECT_GE(took, std::chrono::seconds(9));
   EXPECT_LT(took, std::chrono::seconds(25));
   device_->Faults().stall = false;
+}
+
+// The recorder answers each playback request with one picture and closes the connection; a
+// picture of several reads reaches the graph whole, its last bytes included.
+TEST_F(RecorderPlayback, OnePictureAnswersArriveWhole) {
+  devicesim::DeviceConfig config;
+  config.width = 1280;
+  config.height = 960;
+  config.quality = 95;
+  StartRecorder(config);
+  StartGraph();
+  ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
+  ASSERT_TRUE(WaitForPictures(5, 20000));
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+  StopGraph();
+  size_t pictures = 0;
+  for (const lumora::sinks::CapturedSample& sample : sink_->Samples()) {
+    if (sample.data.size() == MarkerPictureLength()) continue;
+    ++pictures;
+    const std::vector<BYTE>& data = sample.data;
+    EXPECT_GT(data.size(), 65536u) << "a picture of several reads";
+    ASSERT_GE(data.size(), 4u);
+    EXPECT_EQ(data[0], 0xFF);
+    EXPECT_EQ(data[1], 0xD8);
+    // The answer ends with the end-of-image marker and the line break that closes the part.
+    const std::vector<BYTE> end(data.end() - 4, data.end());
+    EXPECT_EQ(end, (std::vector<BYTE>{0xFF, 0xD9, '\r', '\n'})) << "picture " << pictures << " cut short";
+  }
+  EXPECT_GE(pictures, 5u);
 }
