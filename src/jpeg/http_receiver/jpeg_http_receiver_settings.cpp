@@ -9,6 +9,12 @@
 
 using namespace jpeg_access;
 
+namespace {
+
+// The largest pacing factor: the fastest play speed's span (1 to 200) the other way.
+constexpr double kMostPlayRate = 200.0;
+
+}  // namespace
 
 // Connection.
 STDMETHODIMP CJpegHttpReceiverFilter::get_ProxyMode(LONG* value) { return GetNumber(m_state->settingsLock, m_state->settings.proxyMode, value); }
@@ -263,6 +269,9 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_LagThreshold(LONG value) {
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::put_PlayRate(double value) {
+  // The factor stretches the pacing wait: a number the timer can take, no more than the play
+  // speeds span (the comparison also refuses NaN).
+  if (!(value >= 0.0 && value <= kMostPlayRate)) return E_FAIL;
   CAutoLock guard(&m_state->settingsLock);
   m_state->settings.playRate = value;
   m_state->speedFactor = value;

@@ -1,5 +1,6 @@
 // The receivers' settings interfaces: bounds, the two text kinds, clamps, defaults of each
 // build, the twin entries of IJpegHttpSender, pages and identifiers.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -140,6 +141,21 @@ TEST_F(Settings, PlaybackNumbersAreClampedOrStoredWhole) {
   EXPECT_EQ(sender_->get_PlaySpeed(nullptr), S_OK);
   EXPECT_EQ(sender_->get_ThreadCommand(nullptr), S_OK);
   EXPECT_EQ(sender_->get_FrameTag4(nullptr), S_OK);
+}
+
+TEST_F(Settings, PlayRateTakesFinitePacingFactorsOnly) {
+  ASSERT_EQ(sender_->put_PlayRate(2.5), S_OK);
+  for (double refused : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1.0, 200.5}) {
+    EXPECT_EQ(sender_->put_PlayRate(refused), E_FAIL) << refused;
+  }
+  double rate = 0;
+  ASSERT_EQ(sender_->get_PlayRate(&rate), S_OK);
+  EXPECT_EQ(rate, 2.5);  // a refused rate leaves the setting as it was
+  for (double taken : {0.0, 0.25, 200.0}) {
+    EXPECT_EQ(sender_->put_PlayRate(taken), S_OK) << taken;
+    ASSERT_EQ(sender_->get_PlayRate(&rate), S_OK);
+    EXPECT_EQ(rate, taken);
+  }
 }
 
 TEST_F(Settings, TwinEntriesChangeExactlyTheirReceiverSetting) {
