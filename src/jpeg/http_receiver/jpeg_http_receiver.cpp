@@ -96,14 +96,17 @@ CJpegHttpReceiverFilter::~CJpegHttpReceiverFilter() {
     CAutoLock guard(&m_state->settingsLock);
     m_settingsMap.Clear();
   }
-  // An alive check that does not end within its bounds still uses the state and the command
-  // client: both are then left to it, never freed.
+  // An alive check that does not end within its bounds still uses the state (its request
+  // lock among it) and the command client: both are then left to its thread, which frees them
+  // when it ends (the state only when the receive thread is not left running with it too).
   const bool aliveCheckLeft =
       m_state != nullptr && AliveCheckRunning(*m_state) && FAILED(StopAliveCheck(*m_state));
+  JpegReceiverState* const state = m_state;
   StopReceiveThread();
   delete m_pin;
   m_pin = nullptr;
   if (aliveCheckLeft) {
+    LeaveToAliveCheck(*state, m_state, m_commandClient);
     m_commandClient = nullptr;
     m_state = nullptr;
   }

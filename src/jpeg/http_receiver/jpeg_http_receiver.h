@@ -257,7 +257,6 @@ class CJpegHttpReceiverFilter : public CSource,
   JpegReceiverState* m_state = nullptr;
   CVideoSenderPin* m_pin = nullptr;
   CJpegHttpClientBase* m_commandClient = nullptr;
-  CCritSec m_requestLock;
   CSettingsMap m_settingsMap;  // under the settings lock
   std::atomic<LONG> m_commandMarked{0};
   std::atomic<LONG> m_pauseMark{0};

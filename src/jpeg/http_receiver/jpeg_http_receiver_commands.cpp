@@ -175,7 +175,7 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_AliveCheck(LONG value) {
     if (m_state->settings.aliveCheckUrl.IsEmpty()) return S_OK;
   }
   if (value == 1) {
-    StartAliveCheck(*m_state, m_commandClient, &m_requestLock);
+    StartAliveCheck(*m_state, m_commandClient);
   } else {
     StopAliveCheck(*m_state);
   }

@@ -16,7 +16,7 @@ BOOL CJpegHttpReceiverFilter::SendDecorated(const CString& url, const SessionReq
     return FALSE;
   }
   m_commandMarked = 1;
-  return SendCommandRequest(settings, m_commandClient, &m_requestLock, decorated, size, answer);
+  return SendCommandRequest(settings, m_commandClient, &m_state->requestLock, decorated, size, answer);
 }
 
 BOOL CJpegHttpReceiverFilter::BuildSessionRequest(const CString& url, DWORD* size, LPSTR answer, BOOL session,

@@ -148,6 +148,9 @@ class JpegReceiverState {
   CCritSec settingsLock;
   JpegReceiverSettings settings;
   FrameRateStatistics rate;  // under settingsLock
+  // Serialises the command client's requests: the host's commands and the alive-check polls.
+  // It lives here, with everything else an alive check left running at destruction uses.
+  CCritSec requestLock;
 
   // Written without a lock by the host.
   std::atomic<LONG> pictureTimeStamps{0};
