@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/login_answer.h"
 #include "common/session_url.h"
@@ -85,6 +86,30 @@ TEST(SessionUrl, RefusesAUrlTheClientsCannotCarry) {
   EXPECT_FALSE(BuildSessionUrl("http://d/login.cgi", settings, kLoginPart, &out));
   EXPECT_EQ(std::string(out), "unchanged");
   EXPECT_TRUE(capture.Contains("too long"));
+}
+
+// The clients split a URL into components of at most 255 characters: the builder lets
+// through exactly what they can carry, and says why it refuses the rest.
+TEST(SessionUrl, PathsAndQueriesOfAtMost255CharactersPass) {
+  const SessionRequestSettings settings = Settings();
+  struct Case {
+    std::string url;
+    bool passes;
+  };
+  const std::string host = "http://d";
+  const std::vector<Case> cases = {
+      {host + "/" + std::string(254, 'p'), true},                   // path of 255
+      {host + "/" + std::string(255, 'p'), false},                  // path of 256
+      {host + "/a?" + std::string(254, 'q'), true},                 // query of 255 with its "?"
+      {host + "/a?" + std::string(255, 'q'), false},                // query of 256
+      {host + "/" + std::string(254, 'p') + "?" + std::string(254, 'q'), true},
+  };
+  for (const Case& c : cases) {
+    lumora::platform::DebugOutputCapture capture;
+    CString out;
+    EXPECT_EQ(BuildSessionUrl(c.url.c_str(), settings, 0, &out), c.passes ? TRUE : FALSE) << c.url.size();
+    EXPECT_EQ(capture.Contains("too long"), !c.passes) << c.url.size();
+  }
 }
 
 TEST(LoginAnswer, FindsTheSessionAndTheKey) {
