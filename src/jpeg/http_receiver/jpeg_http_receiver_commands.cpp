@@ -1,9 +1,9 @@
 // The JPEG HTTP receiver's command entries: the playback commands of the recorder build (the
 // camera build's playback entries only reset its marks), the device settings commands of
 // each build, the play-mode query and the alive-check switch.
-#include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_number.h"
 #include "common/session_request.h"
 #include "jpeg/http_receiver/jpeg_alive_check.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
@@ -13,12 +13,11 @@ namespace {
 
 constexpr size_t kCameraIdLimit = 16;
 
-// The number after `name` in `answer`; FALSE when the name is not there.
+// The number after `name` in `answer`; FALSE when the name is not there or its number does
+// not fit 32 bits (a malformed answer, taken as no number).
 BOOL FindNumberAfter(LPCSTR answer, LPCSTR name, LONG* value) {
   const char* at = std::strstr(answer, name);
-  if (at == nullptr) return FALSE;
-  *value = std::atol(at + std::strlen(name));
-  return TRUE;
+  return at != nullptr && ReadDecimalNumber(at + std::strlen(name), value);
 }
 
 LPCSTR BlackWhiteText(LONG mode) {

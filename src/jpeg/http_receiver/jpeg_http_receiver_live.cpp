@@ -1,9 +1,9 @@
 // Live view of the JPEG HTTP receivers: the live-start request and the channel checks, the
 // hand-over to the receive thread, and the stop with the live-stop request.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_number.h"
 #include "common/login_answer.h"
 #include "common/session_request.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
@@ -11,10 +11,13 @@
 
 namespace {
 
-// The number after "CAM=" in a URL (0 when there is none): the channel it streams.
+// The number after "CAM=" in a URL (0 when there is none or it does not fit 32 bits): the
+// channel it streams.
 LONG ChannelOf(const CString& url) {
   const int at = url.Find("CAM=");
-  return at < 0 ? 0 : std::atol(static_cast<LPCSTR>(url) + at + 4);
+  LONG channel = 0;
+  if (at < 0 || !ReadDecimalNumber(static_cast<LPCSTR>(url) + at + 4, &channel)) return 0;
+  return channel;
 }
 
 CString ChannelSettingName(LPCSTR format, LONG channel) {
@@ -23,11 +26,13 @@ CString ChannelSettingName(LPCSTR format, LONG channel) {
   return name;
 }
 
-// The recorders' device rate of a channel in pictures a second: "ALL" is the full 30.
+// The recorders' device rate of a channel in pictures a second: "ALL" is the full 30; a
+// number out of range is a malformed value and gives 0, as an empty one does.
 LONG DeviceRateOf(const CString& value) {
   if (value.IsEmpty()) return 0;
   if (value == "ALL") return 30;
-  return std::atol(value) / 10;
+  LONG tenths = 0;
+  return ReadDecimalNumber(value, &tenths) ? tenths / 10 : 0;
 }
 
 }  // namespace
@@ -162,7 +167,8 @@ HRESULT CJpegHttpReceiverFilter::CameraStartLive() {
     liveStartUrl = m_state->settings.liveStartUrl;
   }
   // Identifiers -1 to -4 mark a camera session that failed.
-  const LONG session = sessionId.IsEmpty() ? 0 : std::atol(sessionId);
+  LONG session = 0;
+  if (!sessionId.IsEmpty() && !ReadDecimalNumber(sessionId, &session)) session = 0;
   if (session <= -1 && session >= -4) return static_cast<HRESULT>(-10 + session);
   if (!liveStartUrl.IsEmpty()) {
     CommandAnswer answer;

@@ -118,6 +118,11 @@ TEST(LoginAnswer, FindsTheSessionAndTheKey) {
   EXPECT_EQ(std::string(value), "42");
   EXPECT_TRUE(FindSessionIdentifier("UID=abc", &value));
   EXPECT_EQ(std::string(value), "0");
+  EXPECT_TRUE(FindSessionIdentifier("UID=2147483647", &value));
+  EXPECT_EQ(std::string(value), "2147483647");
+  value = "kept";
+  EXPECT_FALSE(FindSessionIdentifier("UID=99999999999\r\n", &value));  // no 32-bit session: malformed
+  EXPECT_EQ(std::string(value), "kept");
   EXPECT_FALSE(FindSessionIdentifier("no session", &value));
   EXPECT_TRUE(FindLoginKey("<script>\n\t\t\tvar strKey = \"k3y\";\n", &value));
   EXPECT_EQ(std::string(value), "k3y");
