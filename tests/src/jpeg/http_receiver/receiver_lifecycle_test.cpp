@@ -220,6 +220,11 @@ TEST_F(Lifecycle, FrameRateIsMeasuredAndPeriodZeroTurnsItOff) {
   ASSERT_EQ(receiver_->get_FrameRate(&rate, &reserved, &queued), S_OK);
   EXPECT_GT(rate, 10.0f);
   EXPECT_LT(rate, 30.0f);
+  // Another period keeps the rates measured so far; only 0 clears them.
+  ASSERT_EQ(receiver_->put_FrameRatePeriod(2), S_OK);
+  ASSERT_EQ(receiver_->get_FrameRate(&rate, &reserved, &queued), S_OK);
+  EXPECT_GT(rate, 10.0f);
+  EXPECT_LT(rate, 30.0f);
   ASSERT_EQ(receiver_->put_FrameRatePeriod(0), S_OK);
   ASSERT_TRUE(sink_->WaitForSamples(sink_->SampleCount() + 25, 8000));
   ASSERT_EQ(receiver_->get_FrameRate(&rate, &reserved, &queued), S_OK);

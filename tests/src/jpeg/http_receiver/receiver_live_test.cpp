@@ -127,3 +127,40 @@ TEST_F(LiveTest, DeviceThatClosesAfterEachPictureLosesNone) {
   EXPECT_GE(sink_->SampleCount() + 1, device_->PicturesSent());
   EXPECT_GE(device_->RequestsFor(DevicePaths::kLiveStream).size(), 10u);
 }
+
+// The caller says how much room its buffer has; the block is copied only when it fits.
+TEST_F(LiveTest, FrameTagDataIsCopiedOnlyIntoRoomThatHoldsIt) {
+  devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
+  config.headerLayout = devicesim::HeaderLayout::kSpareBytes;
+  StartDevice(config);
+  MakeReceiver(DeviceKind::kCamera);
+  Configure();
+  BuildGraph(false);
+  Run();
+  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_TRUE(sink_->WaitForSamples(3, 10000));
+  EXPECT_EQ(receiver_->StopLive(), S_OK);
+  // The simulated camera's tag list: 17 (time, 12 bytes), 18 (hundredths, 6), 9 (rate, 6),
+  // 11 (key, 12), 12 (show, 6).
+  constexpr LONG kBlock = 42;
+  struct Room {
+    LONG room;
+    LONG size;
+    bool copied;
+  };
+  for (const Room& r : {Room{0, kBlock, false}, Room{10, kBlock, false}, Room{kBlock, kBlock, true},
+                        Room{200, kBlock, true}}) {
+    std::vector<BYTE> buffer(256, 0xEE);
+    LONG size = r.room;
+    ASSERT_EQ(sender_->GetFrameTagData(buffer.data(), &size), S_OK);
+    EXPECT_EQ(size, r.size) << "room " << r.room;
+    const std::vector<BYTE> head(buffer.begin(), buffer.begin() + 4);
+    const std::vector<BYTE> expected = r.copied ? std::vector<BYTE>{0x00, 0x11, 0x00, 0x0C} : std::vector<BYTE>(4, 0xEE);
+    EXPECT_EQ(head, expected) << "room " << r.room;
+    EXPECT_EQ(buffer[kBlock], 0xEE) << "nothing behind the block, room " << r.room;
+  }
+  LONG size = 0;
+  ASSERT_EQ(sender_->GetFrameTagData(nullptr, &size), S_OK);
+  EXPECT_EQ(size, kBlock);
+  EXPECT_EQ(sender_->GetFrameTagData(nullptr, nullptr), E_POINTER);
+}

@@ -143,6 +143,22 @@ TEST_F(Settings, PlaybackNumbersAreClampedOrStoredWhole) {
   EXPECT_EQ(sender_->get_FrameTag4(nullptr), S_OK);
 }
 
+TEST_F(Settings, LagThresholdOfZeroOrLessClearsTheEndShown) {
+  LONG value = 0;
+  for (LONG zero : {0, -5}) {
+    filter_->State()->endShown = 1;
+    EXPECT_EQ(sender_->put_LagThreshold(zero), S_OK);
+    ASSERT_EQ(sender_->get_LagThreshold(&value), S_OK);
+    EXPECT_EQ(value, 0) << zero;  // a negative threshold would take every picture as late
+    ASSERT_EQ(sender_->get_EndShown(&value), S_OK);
+    EXPECT_EQ(value, 0) << zero;
+  }
+  filter_->State()->endShown = 1;
+  EXPECT_EQ(sender_->put_LagThreshold(500), S_OK);
+  ASSERT_EQ(sender_->get_EndShown(&value), S_OK);
+  EXPECT_EQ(value, 1);
+}
+
 TEST_F(Settings, PlayRateTakesFinitePacingFactorsOnly) {
   ASSERT_EQ(sender_->put_PlayRate(2.5), S_OK);
   for (double refused : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1.0, 200.5}) {
