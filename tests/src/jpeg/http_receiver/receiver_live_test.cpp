@@ -68,21 +68,30 @@ TEST_F(RecorderLive, LogsInAndDeliversDecodedFramesAtTheDevicesRate) {
   EXPECT_EQ(samples[0].stop, samples[0].start + 1);
 }
 
+// A camera of `config` in live view through receiver -> sink, the samples stamped with the
+// picture times when `pictureTimes` says so.
+class CameraLive : public LiveTest {
+ protected:
+  void StartLiveView(const devicesim::DeviceConfig& config, bool pictureTimes = false) {
+    StartDevice(config);
+    MakeReceiver(DeviceKind::kCamera);
+    Configure();
+    BuildGraph(false);
+    ASSERT_EQ(receiver_->put_PictureTimeStamps(pictureTimes ? 1 : 0), S_OK);
+    Run();
+    ASSERT_EQ(receiver_->StartLive(), S_OK);
+  }
+};
+
 // Cameras differ in what follows the frame header's tags inside the comment segment; whichever
 // way, every picture brings its own time and tags (a lost header would repeat the time of the
 // picture before it, or give none at all).
-class HeaderLayouts : public LiveTest, public ::testing::WithParamInterface<devicesim::HeaderLayout> {};
+class HeaderLayouts : public CameraLive, public ::testing::WithParamInterface<devicesim::HeaderLayout> {};
 
 TEST_P(HeaderLayouts, EveryPictureCarriesItsOwnTimeAndTags) {
   devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
   config.headerLayout = GetParam();
-  StartDevice(config);
-  MakeReceiver(DeviceKind::kCamera);
-  Configure();
-  BuildGraph(false);
-  ASSERT_EQ(receiver_->put_PictureTimeStamps(1), S_OK);
-  Run();
-  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(StartLiveView(config, true));
   ASSERT_TRUE(sink_->WaitForSamples(8, 10000)) << sink_->SampleCount();
   EXPECT_EQ(receiver_->StopLive(), S_OK);
   LONG rate = 0;
@@ -110,16 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, HeaderLayouts,
 
 // A camera that answers each live request with one picture and closes the connection: the
 // receiver connects again for the next, and no picture is lost on the way.
-TEST_F(LiveTest, DeviceThatClosesAfterEachPictureLosesNone) {
+TEST_F(CameraLive, DeviceThatClosesAfterEachPictureLosesNone) {
   devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
   config.livePicturesPerConnection = 1;
-
-  StartDevice(config);
-  MakeReceiver(DeviceKind::kCamera);
-  Configure();
-  BuildGraph(false);
-  Run();
-  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(StartLiveView(config));
   EXPECT_TRUE(sink_->WaitForSamples(10, 20000)) << sink_->SampleCount() << " of " << device_->PicturesSent();
   EXPECT_EQ(receiver_->StopLive(), S_OK);
   StopGraph();
@@ -129,15 +132,10 @@ TEST_F(LiveTest, DeviceThatClosesAfterEachPictureLosesNone) {
 }
 
 // The caller says how much room its buffer has; the block is copied only when it fits.
-TEST_F(LiveTest, FrameTagDataIsCopiedOnlyIntoRoomThatHoldsIt) {
+TEST_F(CameraLive, FrameTagDataIsCopiedOnlyIntoRoomThatHoldsIt) {
   devicesim::DeviceConfig config = FastDevice(DeviceKind::kCamera);
   config.headerLayout = devicesim::HeaderLayout::kSpareBytes;
-  StartDevice(config);
-  MakeReceiver(DeviceKind::kCamera);
-  Configure();
-  BuildGraph(false);
-  Run();
-  ASSERT_EQ(receiver_->StartLive(), S_OK);
+  ASSERT_NO_FATAL_FAILURE(StartLiveView(config));
   ASSERT_TRUE(sink_->WaitForSamples(3, 10000));
   EXPECT_EQ(receiver_->StopLive(), S_OK);
   // The simulated camera's tag list: 17 (time, 12 bytes), 18 (hundredths, 6), 9 (rate, 6),
