@@ -100,8 +100,12 @@ TEST_F(Settings, LongTextsAreRefusedByKindRAndIgnoredByKindI) {
 }
 
 TEST_F(Settings, TextGettersWriteAtMost256Bytes) {
-  std::string longest(255, 'z');
-  SetText(&IJpegHttpSender::put_LiveStreamUrl, sender_, longest);
+  // Longer than any setter takes (texts the receiver builds itself could grow so): the getter
+  // still writes no more than the caller's 256 bytes.
+  {
+    CAutoLock guard(&filter_->State()->settingsLock);
+    filter_->State()->settings.liveStreamUrl = CString('z', 280);
+  }
   char buffer[300];
   std::memset(buffer, '#', sizeof buffer);
   ASSERT_EQ(sender_->get_LiveStreamUrl(buffer), S_OK);

@@ -40,7 +40,7 @@ TEST_F(RecorderPlayback, PlayAtATimeStreamsTheRecordingFromThatTime) {
   StartGraph();
   ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
   EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
-                                                    Decoration(kPlaySeconds)});
+                                                    Decoration("11031307064000")});
   // The command waited for the thread's first round without taking its pacing tick: the
   // playback goes on, picture by picture, one interval apart.
   ASSERT_TRUE(WaitForPictures(6, 10000));
@@ -143,7 +143,7 @@ TEST_F(RecorderPlayback, SeekShowsOnePictureOfTheTime) {
   ASSERT_TRUE(WaitForPictures(1, 5000));
   EXPECT_EQ(PictureTimes().front(), static_cast<LONGLONG>(kPlaySeconds) * 100 + 50);
   EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
-                                                    Decoration(kPlaySeconds, 50)});
+                                                    Decoration("11031307064050")});
   LONG command = 0;
   ASSERT_EQ(sender_->get_ThreadCommand(&command), S_OK);
   EXPECT_EQ(command, 6);
