@@ -9,23 +9,6 @@
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
 
-namespace {
-
-template <class Filter>
-CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN, HRESULT*)) {
-  HRESULT hr = S_OK;
-  Filter* filter = make(outer, &hr);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
-}
-
-}  // namespace
-
 CUnknown* CALLBACK CreateJpegHttpReceiverQxko(LPUNKNOWN outer, HRESULT* phr) {
   return korfilters::CJpegHttpReceiver::CreateInstance(outer, phr);
 }

@@ -13,15 +13,7 @@
 CUnknown* CALLBACK CreateRawDataReceiver(LPUNKNOWN outer, HRESULT* phr) { return CRawDataReceiver::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CRawDataReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CRawDataReceiver* receiver = new (std::nothrow) CRawDataReceiver(outer, &hr);
-  if (receiver == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete receiver;
-    receiver = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return receiver;
+  return CreateFilter<CRawDataReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CRawDataReceiver(o, h); });
 }
 
 CRawDataReceiver::CRawDataReceiver(LPUNKNOWN outer, HRESULT* phr)
