@@ -250,6 +250,7 @@ class CJpegHttpReceiverFilter : public CSource,
   HRESULT SendStopPlay();
   HRESULT RecorderPausePlay();
   HRESULT RecorderStep(BOOL forward);
+  HRESULT PlayFromPictureWith(CString JpegReceiverSettings::*urlSetting, LONG value);
   HRESULT RecorderPlayFromPicture(const CString& url, LONG argument);
   HRESULT SendCameraSetting(CString JpegReceiverSettings::*urlSetting, const CString& parameter, LPCSTR what);
 

@@ -66,40 +66,27 @@ STDMETHODIMP CJpegHttpReceiverFilter::SeekRecorded(char* time) {
   return S_OK;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPicture(LONG value) {
+// The two play-from-picture entries differ only in the request they send.
+HRESULT CJpegHttpReceiverFilter::PlayFromPictureWith(CString JpegReceiverSettings::*urlSetting, LONG value) {
   if (m_build.IsCamera()) {
     m_pauseMark = 0;
     return S_OK;
   }
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.playFromPictureUrl;
-  }
-  return RecorderPlayFromPicture(url, value);
+  return RecorderPlayFromPicture(m_state->SettingText(urlSetting), value);
+}
+
+STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPicture(LONG value) {
+  return PlayFromPictureWith(&JpegReceiverSettings::playFromPictureUrl, value);
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPictureAlt(LONG value) {
-  if (m_build.IsCamera()) {
-    m_pauseMark = 0;
-    return S_OK;
-  }
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.playFromPictureAltUrl;
-  }
-  return RecorderPlayFromPicture(url, value);
+  return PlayFromPictureWith(&JpegReceiverSettings::playFromPictureAltUrl, value);
 }
 
 // The recorder's privacy mask: the mask text goes to the device as "MASK=".
 STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char* text) {
   if (m_build.IsCamera()) return S_OK;
-  CString maskUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    maskUrl = m_state->settings.maskUrl;
-  }
+  const CString maskUrl = m_state->SettingText(&JpegReceiverSettings::maskUrl);
   if (maskUrl.IsEmpty()) return S_OK;
   CString url;
   if (!AppendLimitedParameter(maskUrl, "MASK=" + EncodeQueryValue(text), kSettingUrlLimit, "put_Mask", &url)) {

@@ -26,11 +26,7 @@ CString CJpegHttpReceiverFilter::RefreshModelCode() {
 }
 
 BOOL CJpegHttpReceiverFilter::SendPlaybackRequest(const CString& url, DWORD parts) {
-  LONG deviceControl = 1;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    deviceControl = m_state->settings.deviceControl;
-  }
+  const LONG deviceControl = m_state->SettingNumber(&JpegReceiverSettings::deviceControl);
   // Without device control the playback stays on this side: nothing is sent.
   if (url.IsEmpty() || deviceControl != 1) return TRUE;
   CommandAnswer answer;

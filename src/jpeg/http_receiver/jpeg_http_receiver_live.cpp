@@ -38,11 +38,7 @@ LONG DeviceRateOf(const CString& value) {
 }  // namespace
 
 BOOL CJpegHttpReceiverFilter::ChannelCarriesOtherCodec() {
-  CString streamUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    streamUrl = m_state->settings.liveStreamUrl;
-  }
+  CString streamUrl = m_state->SettingText(&JpegReceiverSettings::liveStreamUrl);
   const CString modelText = RefreshModelCode();
   LPCSTR model = modelText;
   char codec[256] = {};
@@ -143,11 +139,7 @@ HRESULT CJpegHttpReceiverFilter::StartReceiving() {
 }
 
 HRESULT CJpegHttpReceiverFilter::RecorderStartLive() {
-  CString liveStartUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    liveStartUrl = m_state->settings.liveStartUrl;
-  }
+  CString liveStartUrl = m_state->SettingText(&JpegReceiverSettings::liveStartUrl);
   if (!liveStartUrl.IsEmpty()) {
     CommandAnswer answer;
     if (!BuildSessionRequest(liveStartUrl, &answer.size, answer.text.get(), TRUE, FALSE, TRUE)) return E_FAIL;
@@ -215,11 +207,7 @@ STDMETHODIMP CJpegHttpReceiverFilter::StopLive() {
     AbortHttpRequest(m_state->streamClient);
     AbortHttpRequest(m_commandClient);
   }
-  LONG timeout = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    timeout = m_state->settings.timeout;
-  }
+  const LONG timeout = m_state->SettingNumber(&JpegReceiverSettings::timeout);
   WaitForSingleObject(m_state->cycleDoneEvent, timeout == 0 ? 10000 : static_cast<DWORD>(timeout) * 1000);
   m_state->streamMode = kModeIdle;
   ResetEvent(m_state->stopEvent);

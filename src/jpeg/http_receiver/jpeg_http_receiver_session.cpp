@@ -36,11 +36,7 @@ CString CJpegHttpReceiverFilter::SettingText(const CString& name) {
 }
 
 BOOL CJpegHttpReceiverFilter::FetchSettings(BOOL session) {
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.settingsUrl;
-  }
+  CString url = m_state->SettingText(&JpegReceiverSettings::settingsUrl);
   CommandAnswer answer;
   const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &answer.size, answer.text.get(), FALSE)
                                        : BuildSessionRequest(url, &answer.size, answer.text.get(), session, FALSE, FALSE);

@@ -140,6 +140,9 @@ class JpegReceiverState {
   void ResetFrameRate();
   // The settings a command request is sent with.
   SessionRequestSettings CommandSettings();
+  // One setting, copied under the settings lock.
+  CString SettingText(CString JpegReceiverSettings::*field);
+  LONG SettingNumber(LONG JpegReceiverSettings::*field);
 
   static constexpr LONG kFrameQueueLimit = 30;
 

@@ -201,13 +201,22 @@ void CJpegReceiveThread::FinishDelivery() {
   m_state.threadState = kThreadRead;
 }
 
-void CJpegReceiveThread::ShowEndOfRecording(const JpegFrameHeader& current) {
-  JpegFrameHeader last = current;
-  last.seconds = m_state.requestStartSeconds;
-  last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-  SetShownRecord(last);
+JpegFrameHeader CJpegReceiveThread::AtRequestStart(JpegFrameHeader header) const {
+  header.seconds = m_state.requestStartSeconds;
+  header.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
+  return header;
+}
+
+// The picture time goes back to where the request began: the last header is the current one
+// carrying the request start time, and no last picture time is kept.
+void CJpegReceiveThread::ReturnToRequestStart(const JpegFrameHeader& current) {
+  SetShownRecord(AtRequestStart(current));
   m_lastSeconds = 0;
   m_lastHundredths = 0;
+}
+
+void CJpegReceiveThread::ShowEndOfRecording(const JpegFrameHeader& current) {
+  ReturnToRequestStart(current);
   HWND window = nullptr;
   {
     CAutoLock guard(&m_state.settingsLock);
@@ -259,12 +268,7 @@ void CJpegReceiveThread::PaceNextRequest() {
   if (m_savedKey == 0 && current.tag12 == 0 && continuous != 0 && !handOver) {
     ShowEndOfRecording(current);
   } else if (m_savedKey == 0 && !(remaining < 0 || remaining <= lag || startKind == 2 || startKind == 5)) {
-    JpegFrameHeader last = current;
-    last.seconds = m_state.requestStartSeconds;
-    last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-    SetShownRecord(last);
-    m_lastSeconds = 0;
-    m_lastHundredths = 0;
+    ReturnToRequestStart(current);
     if (!handOver) m_state.endShown = 1;
     if (continuous != 0) {
       QueueMarkerPicture();
@@ -277,12 +281,7 @@ void CJpegReceiveThread::PaceNextRequest() {
     m_state.endShown = 1;
     if (continuous != 0) m_state.Notify(WM_JPEGHTTP_NOTIFY, kJpegHttpBatchEndShown, 0);
   } else {
-    JpegFrameHeader last = current;
-    if (m_state.nextRequest != 0) {
-      last.seconds = m_state.requestStartSeconds;
-      last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-    }
-    SetShownRecord(last);
+    SetShownRecord(m_state.nextRequest != 0 ? AtRequestStart(current) : current);
   }
   m_savedKey = current.tag11;
   const double factor = m_state.speedFactor;
