@@ -49,16 +49,8 @@ BOOL CJpegHttpReceiverFilter::LoginIdModeUrl(const CString& configured, CString*
     return TRUE;
   }
   if (mode != 1) return FALSE;
-  LONG direction = 1;
-  LONG speed = 1;
-  LONG smooth = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    direction = m_state->settings.playDirection;
-    speed = m_state->settings.playSpeed;
-    smooth = m_state->settings.smoothMode;
-  }
-  return BuildDirectionUrl(configured, direction, speed, smooth == 1, out);
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  return BuildDirectionUrl(configured, settings.playDirection, settings.playSpeed, settings.smoothMode == 1, out);
 }
 
 HRESULT CJpegHttpReceiverFilter::HandOverAndWait(LONG command, LONG mode) {

@@ -58,17 +58,11 @@ BOOL CJpegHttpReceiverFilter::ChannelCarriesOtherCodec() {
 }
 
 HRESULT CJpegHttpReceiverFilter::AppendSkipParameter() {
-  LONG requested = 0;
-  LONG deviceControl = 1;
-  CString rateQueryUrl;
-  CString streamUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    requested = m_state->settings.requestRate;
-    deviceControl = m_state->settings.deviceControl;
-    rateQueryUrl = m_state->settings.rateQueryUrl;
-    streamUrl = m_state->settings.liveStreamUrl;
-  }
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  const LONG requested = settings.requestRate;
+  const LONG deviceControl = settings.deviceControl;
+  const CString& rateQueryUrl = settings.rateQueryUrl;
+  CString streamUrl = settings.liveStreamUrl;
   if (requested == 0 || streamUrl.IsEmpty()) return S_OK;
   LONG deviceRate = DeviceRateOf(SettingText(ChannelSettingName("LIVE_RATE_%02dCH", ChannelOf(streamUrl))));
   CommandAnswer answer;

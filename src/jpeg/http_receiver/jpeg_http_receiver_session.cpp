@@ -56,17 +56,11 @@ void CJpegHttpReceiverFilter::RefreshSettings() {
 }
 
 HRESULT CJpegHttpReceiverFilter::RecorderLogin() {
-  CString sessionId;
-  CString loginPageUrl;
-  CString loginUrl;
-  CString settingsUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    sessionId = m_state->settings.sessionId;
-    loginPageUrl = m_state->settings.loginPageUrl;
-    loginUrl = m_state->settings.loginUrl;
-    settingsUrl = m_state->settings.settingsUrl;
-  }
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  CString sessionId = settings.sessionId;
+  const CString& loginPageUrl = settings.loginPageUrl;
+  const CString& loginUrl = settings.loginUrl;
+  const CString& settingsUrl = settings.settingsUrl;
   CommandAnswer answer;
   if (sessionId.IsEmpty() && !loginPageUrl.IsEmpty()) {
     if (!BuildSessionRequest(loginPageUrl, &answer.size, answer.text.get(), TRUE, FALSE, FALSE)) return E_FAIL;

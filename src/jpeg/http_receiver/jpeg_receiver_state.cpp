@@ -130,6 +130,11 @@ LONG JpegReceiverState::SettingNumber(LONG JpegReceiverSettings::*field) {
   return settings.*field;
 }
 
+JpegReceiverSettings JpegReceiverState::SettingsSnapshot() {
+  CAutoLock guard(&settingsLock);
+  return settings;
+}
+
 SessionRequestSettings JpegReceiverState::CommandSettings() {
   SessionRequestSettings out;
   CAutoLock guard(&settingsLock);

@@ -140,9 +140,10 @@ class JpegReceiverState {
   void ResetFrameRate();
   // The settings a command request is sent with.
   SessionRequestSettings CommandSettings();
-  // One setting, copied under the settings lock.
+  // One setting, or all of them at one moment, copied under the settings lock.
   CString SettingText(CString JpegReceiverSettings::*field);
   LONG SettingNumber(LONG JpegReceiverSettings::*field);
+  JpegReceiverSettings SettingsSnapshot();
 
   static constexpr LONG kFrameQueueLimit = 30;
 
