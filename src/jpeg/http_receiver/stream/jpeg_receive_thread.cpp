@@ -389,12 +389,8 @@ void CJpegReceiveThread::Read() {
     m_state.threadState = kThreadClose;
     return;
   }
-  // Live view reads what the connection has now; a playback answer holds one picture that
-  // the analyser ends at the data's end, so it is read to its end (as far as the buffer goes)
-  // rather than cut after the bytes that happened to be there.
-  const BOOL plainAnswer = m_state.streamMode != kModeLive && !m_secureExchange;
   DWORD limit = m_state.streamMode == kModeLive ? (size < kBufferBytes - 1 ? size : kBufferBytes - 1)
-                                               : (size < kBufferBytes && !plainAnswer ? size : kBufferBytes);
+                                               : (size < kBufferBytes ? size : kBufferBytes);
   if (limit > kBufferBytes - m_write) limit = kBufferBytes - m_write;
   if (m_state.codecWord == 0 && m_state.handOverQueue.NumOfData() > 0) {
     ReadHandOver();
