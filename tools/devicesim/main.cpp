@@ -26,15 +26,32 @@ void Usage() {
   std::fprintf(stderr,
                "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
-               "         [--key K] [--timing-file FILE] [--jpeg]\n"
+               "         [--key K] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
+               "         [--header-layout spare|filled|alternate]\n"
                "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
                "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
+               "  --pictures-per-connection N ends each live answer after N pictures and closes it.\n"
+               "  --header-layout: two unused bytes behind the frame-header tags, none, or by turns.\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
                "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
                "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
+
+bool ParseLayout(const std::string& text, devicesim::HeaderLayout* layout) {
+  const std::pair<const char*, devicesim::HeaderLayout> names[] = {
+      {"spare", devicesim::HeaderLayout::kSpareBytes},
+      {"filled", devicesim::HeaderLayout::kTagsFillSegment},
+      {"alternate", devicesim::HeaderLayout::kAlternate}};
+  for (const auto& [name, value] : names) {
+    if (text == name) {
+      *layout = value;
+      return true;
+    }
+  }
+  return false;
+}
 
 // A file of 2^kIndexBits 64-bit slots that another process maps to learn when each picture
 // left the device.
@@ -133,6 +150,10 @@ int main(int argc, char** argv) {
       config.loginKey = take();
     } else if (value != nullptr && arg == "--timing-file") {
       timingFile = take();
+    } else if (value != nullptr && arg == "--pictures-per-connection") {
+      config.livePicturesPerConnection = std::atoi(take());
+    } else if (value != nullptr && arg == "--header-layout" && ParseLayout(value, &config.headerLayout)) {
+      take();
     } else {
       Usage();
       return 2;

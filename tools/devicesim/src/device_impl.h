@@ -56,6 +56,9 @@ struct DeviceSimulator::Impl {
     uint32_t startSeconds = 0;     // kFromStart
     uint16_t startHundredths = 0;
     std::string session;           // kSession
+    // The answer ends with the multipart close delimiter (RFC 2046 section 5.1.1), as a live
+    // stream that the device ends does; playback answers end with their picture.
+    bool closeDelimiter = false;
   };
   // The plan of a live-stream request: live pictures at the asked rate, or playback for a
   // recorder session that plays.

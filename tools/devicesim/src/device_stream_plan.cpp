@@ -43,6 +43,10 @@ DeviceSimulator::Impl::StreamPlan DeviceSimulator::Impl::LiveStreamPlan(const ht
     }
   }
   plan.picturesPerSecond = config.fps;
+  if (config.livePicturesPerConnection > 0) {
+    plan.pictures = config.livePicturesPerConnection;
+    plan.closeDelimiter = true;
+  }
   // SKIP=n: the device keeps one picture in n + 1 of its own rate.
   const long skip = PositiveWholeNumber(request.get_param_value("SKIP"));
   if (skip > 0 && plan.picturesPerSecond > 0) plan.picturesPerSecond /= static_cast<double>(skip + 1);
