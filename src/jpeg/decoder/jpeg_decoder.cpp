@@ -15,15 +15,7 @@ CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CJpegDecoder* decoder = new (std::nothrow) CJpegDecoder(outer, &hr);
-  if (decoder == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete decoder;
-    decoder = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return decoder;
+  return CreateFilter<CJpegDecoder>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CJpegDecoder(o, h); });
 }
 
 CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <new>
 
-#include "common/checked_create.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -24,9 +23,7 @@ void DebugLine(const char* format, LONG value) {
 CUnknown* CALLBACK CreateRtspReceiver(LPUNKNOWN outer, HRESULT* phr) { return CRTSPReceiver::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CRTSPReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CRTSPReceiver* filter = new (std::nothrow) CRTSPReceiver(outer, &hr);
-  return CheckedCreate(filter, hr, phr);
+  return CreateFilter<CRTSPReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CRTSPReceiver(o, h); });
 }
 
 CRTSPReceiver::CRTSPReceiver(LPUNKNOWN outer, HRESULT* phr)
