@@ -58,7 +58,6 @@ HRESULT CRTSPPacketSender::FillBuffer(IMediaSample* sample) {
   if (fits) std::memcpy(buffer, packet, length);
   sample->SetActualDataLength(fits ? static_cast<LONG>(length) : 0);
   delete[] packet;
-  Sleep(0);
   return fits ? S_OK : S_FALSE;
 }
 
