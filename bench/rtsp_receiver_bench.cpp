@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "lumora/lumora.h"
+#include "process_cpu.h"
 #include "rtp/rtsp/rtsp_config_blocks.h"
 #include "rtp/rtsp/rtsp_library.h"
 #include "rtp/rtsp/rtsp_receiver.h"
@@ -92,29 +93,6 @@ class Server {
 };
 
 Server* g_server = nullptr;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ChildCpuSeconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return 0;
-  char text[1024] = {};
-  const size_t n = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[n] = '\0';
-  const char* after = std::strrchr(text, ')');
-  unsigned long utime = 0;
-  unsigned long stime = 0;
-  if (after == nullptr || std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
-    return 0;
-  return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
-}
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
