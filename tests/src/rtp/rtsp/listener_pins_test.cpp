@@ -100,6 +100,18 @@ TEST(PacketListener, AFullQueueLosesItsOldestPackets) {
   delete[] head;
 }
 
+// The wake-up rule the pins and the relay share: a consumer that found its queue empty lowers
+// the queue's event only while the queue is still empty.
+TEST(PacketQueue, LoweringTheEventKeepsTheWakeUpOfAnEntryQueuedMeanwhile) {
+  CQueueManage queue;
+  SetEvent(queue.GetEvent());  // a wake-up with nothing queued
+  EXPECT_TRUE(queue.ResetEventWhenEmpty());
+  EXPECT_EQ(WaitForSingleObject(queue.GetEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  queue.PutData(new BYTE[4], 0, 4);  // queued between the look and the lowering
+  EXPECT_FALSE(queue.ResetEventWhenEmpty());
+  EXPECT_EQ(WaitForSingleObject(queue.GetEvent(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
 TEST(PacketPins, OfferOnlyTheRtpPacketTypeWithFiveBuffersOf200000Bytes) {
   ReceiverGraph graph;
   ASSERT_TRUE(graph.Built());
