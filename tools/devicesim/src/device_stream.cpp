@@ -96,7 +96,7 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         std::vector<uint8_t> picture = DevicePicture(seq, state->plan, index);
         const int truncate = faults.truncateEvery;
         if (truncate > 0 && (index + 1) % static_cast<uint32_t>(truncate) == 0) picture.resize(picture.size() / 2);
-        std::string part = MultipartPart(picture);
+        std::string part = MultipartPart(picture, config.partLength);
         const int garbage = faults.garbageEvery;
         if (garbage > 0 && (index + 1) % static_cast<uint32_t>(garbage) == 0) {
           part = Junk(state->random, 64) + "\r\n--" + kBoundary + "\r\nContent-Type: image/jpeg\r\n\r\n" +
@@ -117,6 +117,7 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           hook = pictureHook;
         }
         if (hook) hook(seq % static_cast<uint32_t>(pictures.size()), Clock::now());
+        while (faults.holdBoundary && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
       },
       [this](bool) { --openStreams; });

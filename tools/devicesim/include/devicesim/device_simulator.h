@@ -42,6 +42,7 @@ struct DeviceConfig {
   int quality = 80;
   int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
   double fps = 10.0;            // 0: as fast as the link takes them
+  bool partLength = true;       // parts declare their Content-Length (some devices do not)
   int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
   // End of the recording, seconds since 1970 (0: now); "play latest" starts 10 s before it.
   uint32_t recordingEndSeconds = 0;
@@ -59,6 +60,9 @@ struct DeviceFaults {
   std::atomic<bool> unresponsive{false};   // requests are accepted but never answered
   std::atomic<int> bytesPerSecond{0};      // >0: the stream is throttled to this rate
   std::atomic<int> oversizedTagEvery{0};   // >0: every n-th picture has a tag longer than its segment
+  // While set, a stream that has written a picture waits before the boundary of its next part
+  // (the picture's part is complete on the wire, the boundary that follows it is not).
+  std::atomic<bool> holdBoundary{false};
 };
 
 // Where a recorder session's picture stream stands: live pictures, or playback of the
