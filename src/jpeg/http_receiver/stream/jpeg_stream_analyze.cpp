@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -68,19 +69,16 @@ DWORD CJpegStreamAnalyze::BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundar
 }
 
 CJpegStreamAnalyze::CJpegStreamAnalyze() {
-  m_picture = new (std::nothrow) BYTE[kPictureBufferBytes];
-  if (m_picture == nullptr) {
-    OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
-  } else {
-    std::memset(m_picture, 0, kPictureBufferBytes);
-  }
+  // Zero-filled pages from the system: a page holds memory only once a picture reaches it.
+  m_picture = static_cast<BYTE*>(std::calloc(kPictureBufferBytes, 1));
+  if (m_picture == nullptr) OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
   // Tags 14, 15 and 24 are announced once at the first header even when a device never sends
   // them, so that a host learns they are absent; 32 is announced only after it was seen.
   m_blobs[0].pending = m_blobs[1].pending = m_blobs[2].pending = TRUE;
 }
 
 CJpegStreamAnalyze::~CJpegStreamAnalyze() {
-  delete[] m_picture;
+  std::free(m_picture);
   for (BlobTag& blob : m_blobs) {
     delete[] blob.copy;
     blob = BlobTag{};
