@@ -1,5 +1,6 @@
 #include "devicesim/device_simulator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 
@@ -39,8 +40,9 @@ bool DeviceSimulator::Start() {
     impl_->server = std::make_unique<httplib::Server>();
   }
   httplib::Server& server = *impl_->server;
-  // Streams hold a worker each for as long as they run; leave room for several at once.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Streams hold a worker each for as long as they run; leave room for the other requests.
+  const size_t workers = static_cast<size_t>(std::max(config_.streams, 1)) + 4;
+  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   impl_->RegisterRoutes(server);
   const int wanted = impl_->port > 0 ? impl_->port : config_.port;
   if (wanted > 0) {
