@@ -128,9 +128,9 @@ HRESULT CJpegDecoder::DecodeIntoSample(IMediaSample* output, const FrameSettings
 // The frame's bytes now in the output sample, or 0 when there is none. A picture of the
 // output size, or any picture with the automatic size on, is decoded straight into the sample,
 // and so is a stretched picture that the decoder's own shrink by 2, 4 or 8 brings exactly to
-// the output size. Any other stretched picture is decoded at the smallest of those shrinks that
-// stays at or above the output size and scaled the rest of the way; a placed one is decoded
-// into the stretcher's picture section and placed.
+// the output size. Any other stretched picture is decoded at the strongest of those shrinks
+// that still leaves a shrink by 3/4 to the output size (or at full size) and scaled the rest of
+// the way; a placed one is decoded into the stretcher's picture section and placed.
 LONG CJpegDecoder::DecodePicture(IMediaSample* output, const FrameSettings& settings, BOOL bits24) {
   CJpegFileReader reader;
   if (!reader.ReadHeader(m_pictureBuffer, static_cast<DWORD>(m_pictureLength))) return 0;
