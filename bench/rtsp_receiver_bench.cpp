@@ -12,7 +12,6 @@
 #include <dshow_sinks.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +28,7 @@
 #include <vector>
 
 #include "lumora/lumora.h"
-#include "process_cpu.h"
+#include "bench_process.h"
 #include "rtp/rtsp/rtsp_config_blocks.h"
 #include "rtp/rtsp/rtsp_library.h"
 #include "rtp/rtsp/rtsp_receiver.h"
@@ -203,11 +202,11 @@ Result RunLumora() {
   g.filter->StartLive();
   while (g.video->Packets() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const long packetsAtStart = g.video->Packets() + g.audio->Packets();
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = bench::CpuSecondsOfSelf();
   const int64_t startNs = NowNs();
   std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
   const long packets = g.video->Packets() + g.audio->Packets() - packetsAtStart;
-  const double cpu = ProcessCpuSeconds() - cpuStart;
+  const double cpu = bench::CpuSecondsOfSelf() - cpuStart;
   result.packetsPerSecond = packets / ((NowNs() - startNs) / 1e9);
   result.cpuUsPerPacket = packets > 0 ? cpu * 1e6 / packets : 0;
   result.ran = packets > 0;
@@ -241,11 +240,11 @@ Result RunLibraryAlone() {
   if (calls.StartDelivery(&session, &config.delivery1, &config.delivery2) == 0) {
     while (packets.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const long atStart = packets.load();
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = bench::CpuSecondsOfSelf();
     const int64_t startNs = NowNs();
     std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
     const long counted = packets.load() - atStart;
-    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double cpu = bench::CpuSecondsOfSelf() - cpuStart;
     result.packetsPerSecond = counted / ((NowNs() - startNs) / 1e9);
     result.cpuUsPerPacket = counted > 0 ? cpu * 1e6 / counted : 0;
     result.ran = counted > 0;
@@ -257,41 +256,16 @@ Result RunLibraryAlone() {
   return result;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, int* out) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  *out = fds[0];
-  return pid;
-}
-
-void End(pid_t pid, int out) {
-  kill(pid, SIGTERM);
-  close(out);
-  waitpid(pid, nullptr, 0);
-}
-
 // The time from the tool's start to its first byte out, in ms (0 when none came in 20 s).
 double FirstByteMs(const std::vector<std::string>& arguments) {
-  int out = -1;
+  pid_t pid = -1;
   const int64_t start = NowNs();
-  const pid_t pid = Spawn(arguments, &out);
-  if (pid < 0) return 0;
+  const int out = bench::StartReading(arguments, &pid);
+  if (out < 0) return 0;
   pollfd readable{out, POLLIN, 0};
   double ms = 0;
   if (poll(&readable, 1, 20000) > 0) ms = (NowNs() - start) / 1e6;
-  End(pid, out);
+  bench::EndChild(pid, out);
   return ms;
 }
 
@@ -306,8 +280,9 @@ Result RunTool(const std::vector<std::string>& firstByte, const std::vector<std:
     firsts.push_back(ms);
   }
   result.firstPacketMs = Median(firsts);
-  int out = -1;
-  const pid_t pid = Spawn(streaming, &out);
+  pid_t pid = -1;
+  const int out = bench::StartReading(streaming, &pid);
+  if (out < 0) return Result{false, streaming[0] + " did not start"};
   std::thread drain([out] {
     char buffer[65536];
     while (read(out, buffer, sizeof buffer) > 0) {
@@ -318,16 +293,15 @@ Result RunTool(const std::vector<std::string>& firstByte, const std::vector<std:
   for (int i = 0; i < 400 && g_server->PacketsLogged() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const long packetsAtStart = g_server->PacketsLogged();
-  const double cpuStart = ChildCpuSeconds(pid);
+  const double cpuStart = bench::CpuSecondsOf(pid);
   const int64_t startNs = NowNs();
   std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
   const long packets = g_server->PacketsLogged() - packetsAtStart;
-  const double cpu = ChildCpuSeconds(pid) - cpuStart;
+  const double cpu = bench::CpuSecondsOf(pid) - cpuStart;
   result.packetsPerSecond = packets / ((NowNs() - startNs) / 1e9);
   kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  close(out);
   drain.join();
+  bench::EndChild(pid, out);
   result.cpuUsPerPacket = packets > 0 ? cpu * 1e6 / packets : 0;
   result.ran = packets > 0;
   if (!result.ran) result.why = streaming[0] + " received nothing";
