@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
@@ -26,6 +29,36 @@
 #include "tunnel_device.h"
 
 namespace {
+
+// Whether this process holds a listening TCP socket on `port` (loopback, either family). A
+// connect cannot tell: once the relay lets its port go, another test process may listen there.
+bool ThisProcessListensOn(WORD port) {
+  std::set<std::string> inodes;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(fds)) {
+      char target[64] = {};
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:[", 8) == 0)
+        inodes.insert(std::string(target + 8, std::strlen(target + 8) - 1));
+    }
+    closedir(fds);
+  }
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+      char local[64], remote[64], state[8];
+      unsigned long inode = 0;
+      if (std::sscanf(line.c_str(), "%*d: %63s %63s %7s %*s %*s %*s %*s %*s %lu", local, remote, state, &inode) != 4) continue;
+      if (std::strcmp(state, "0A") == 0 && std::strstr(local, wanted) != nullptr && inodes.count(std::to_string(inode)))
+        return true;
+    }
+  }
+  return false;
+}
 
 using rtsp_receiver_test::FakeRtspLibrary;
 using rtsp_receiver_test::ScriptedTunnelDevice;
@@ -269,6 +302,7 @@ TEST_F(TunnelRelay, SecureTransportCarriesTheTunnel) {
 TEST_F(TunnelRelay, AcceptsOneConnectionOnlyWhileExpected) {
   Start();
   const WORD port = relay_->ExpectConnection();
+  EXPECT_TRUE(ThisProcessListensOn(port));
   const int first = Connect(port);
   ASSERT_GE(first, 0);
   ASSERT_TRUE(Send(first, kOptions));
@@ -278,7 +312,7 @@ TEST_F(TunnelRelay, AcceptsOneConnectionOnlyWhileExpected) {
   close(first);
   clients_.clear();
   ASSERT_TRUE(device_->WaitFor([&] { return !device_->GetOpen(); }, 10));
-  EXPECT_EQ(Connect(port), -1) << "not listening while no start attempt expects the library";
+  EXPECT_FALSE(ThisProcessListensOn(port)) << "not listening while no start attempt expects the library";
   EXPECT_EQ(relay_->ExpectConnection(), port) << "the same port for the next attempt";
   EXPECT_GE(Connect(port), 0);
 }
