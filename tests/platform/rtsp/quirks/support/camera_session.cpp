@@ -318,8 +318,8 @@ void CameraSession::SendServerRequests() {
   record_->AddEvent("server requests sent");
 }
 
-void CameraSession::NoteRtcp(Stream* stream, bool interleaved, int where, bool announced, const uint8_t* data,
-                             size_t length) {
+void CameraSession::NoteRtcp(Stream* stream, bool interleaved, int where, bool announced, bool rtcpPlace,
+                             const uint8_t* data, size_t length) {
   // RFC 3550 section 6.1 and appendix A.2: version 2, the first packet SR or RR, lengths that
   // add up to the compound. Anything else on an RTCP port is a hole punch or stray.
   if (length < 4 || (data[0] >> 6) != 2 || data[1] < 192 || data[1] > 223) return;
@@ -349,9 +349,20 @@ void CameraSession::NoteRtcp(Stream* stream, bool interleaved, int where, bool a
     }
     at += size;
   }
-  if (!valid || at != length)
+  // At an RTP port or channel only a valid compound is taken for (misdirected) RTCP: RTP and
+  // hole punches may look like RTCP in their first two bytes.
+  if ((!valid || at != length) && !rtcpPlace) return;
+  if (!valid || at != length) {
+    std::string head;
+    char hex[4];
+    for (size_t i = 0; i < length && i < 16; ++i) {
+      std::snprintf(hex, sizeof hex, "%02x ", data[i]);
+      head += hex;
+    }
     record_->AddViolation("RTCP compound not valid by RFC 3550 appendix A.2 at " +
-                          std::string(interleaved ? "channel " : "port ") + std::to_string(where));
+                          std::string(interleaved ? "channel " : "port ") + std::to_string(where) + " (" +
+                          std::to_string(length) + " bytes: " + head + ")");
+  }
   record_->AddRtcp(seen);
 }
 
@@ -369,7 +380,7 @@ void CameraSession::ClientFrame(int channel, const std::vector<uint8_t>& data) {
       }
     }
   }
-  NoteRtcp(target, true, channel, announced, data.data(), data.size());
+  NoteRtcp(target, true, channel, announced, announced, data.data(), data.size());
 }
 
 void CameraSession::ReceiveUdp(int timeoutMs) {
@@ -388,7 +399,8 @@ void CameraSession::ReceiveUdp(int timeoutMs) {
     if (n <= 0) continue;
     Stream* stream = owners[i].first;
     const int port = owners[i].second;
-    NoteRtcp(stream, false, port, port == stream->announcedRtcpPort, buffer, static_cast<size_t>(n));
+    NoteRtcp(stream, false, port, port == stream->announcedRtcpPort, port != stream->watched.front().second, buffer,
+             static_cast<size_t>(n));
   }
 }
 

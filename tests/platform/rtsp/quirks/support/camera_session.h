@@ -93,7 +93,9 @@ class CameraSession {
   void SendReports(double elapsed);
   void SendServerRequests();
   void ReceiveUdp(int timeoutMs);
-  void NoteRtcp(Stream* stream, bool interleaved, int where, bool announced, const uint8_t* data, size_t length);
+  // `rtcpPlace`: it came to an RTCP port or channel of the stream (not its RTP one).
+  void NoteRtcp(Stream* stream, bool interleaved, int where, bool announced, bool rtcpPlace, const uint8_t* data,
+                size_t length);
   Stream* StreamOf(int index);
 
   const std::string id_;
