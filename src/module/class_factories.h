@@ -6,7 +6,7 @@
 
 CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 
-#define CreateH264RtpRphQx CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
 #define CreateH264RtpRphPropertyPage CreateNotBuilt
 #define CreateH264RtpRphPropertyPageLog CreateNotBuilt
 #define CreateWzfFileReaderQx CreateNotBuilt
@@ -71,7 +71,7 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreatePlaybackAudioQx CreateNotBuilt
 #define CreatePlaybackAudioPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
-#define CreateH264RtpRphStream CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
 #define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
 #define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt
 #define CreateG726RtpRphStream CreateNotBuilt
