@@ -7,8 +7,8 @@
 CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 
 CUnknown* CALLBACK CreateH264RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
-#define CreateH264RtpRphPropertyPage CreateNotBuilt
-#define CreateH264RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateWzfFileReaderQx CreateNotBuilt
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
 #define CreateQmxDecoder CreateNotBuilt
@@ -72,8 +72,8 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreatePlaybackAudioPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
-#define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
-#define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateG726RtpRphStream CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPage CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPageLog CreateNotBuilt

@@ -21,11 +21,12 @@ CRphCore::~CRphCore() {
   if (throttleRelease_ != nullptr) CloseHandle(throttleRelease_);
 }
 
-HRESULT CRphCore::Initialize() {
+HRESULT CRphCore::Initialize(bool startWorker) {
   queue_ = new (std::nothrow) CQueueManage();
   if (queue_ == nullptr || queue_->GetEvent() == nullptr) return E_OUTOFMEMORY;
   throttleRelease_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (throttleRelease_ == nullptr) return E_OUTOFMEMORY;
+  if (!startWorker) return S_OK;
   CAutoLock guard(&workerLock_);
   return StartWorker();
 }

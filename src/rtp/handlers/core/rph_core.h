@@ -56,7 +56,8 @@ class CRphCore {
   CRphCore& operator=(const CRphCore&) = delete;
 
   // Makes the queue and events and starts the worker in direct mode. E_OUTOFMEMORY or E_FAIL.
-  HRESULT Initialize();
+  // Tests that drive CRphPacketPath themselves start no worker.
+  HRESULT Initialize(bool startWorker = true);
   // Ends the worker (bounded wait, then, reported, as long as it takes). The owner calls it
   // before the format or the output goes away.
   void Shutdown();

@@ -94,15 +94,30 @@ void CRphPacketPath::HandleReorder(const RphPacket& packet, BYTE* owned) {
       held_.Insert(packet.Sequence(), buffer.release(), packet.length);
       return;
     default:
-      log.WritePacket(kRphLogAll, packet.data, packet.length, format_.PacketSkipped(true));
-      if (FAILED(Handle(packet, RphArrival::kSkipped))) return;
-      last_ = packet.Sequence();
-      if (!held_.Empty()) {
-        timerArmed_ = false;
-        held_.Clear();
-      }
+      SkipAhead(packet);
       return;
   }
+}
+
+// A packet beyond the window: the gap before the held packets is given up on. The held
+// packets before it go out first, in sequence, each after a gap with the loss mark, rather
+// than being thrown away; the packet itself then follows them (after a gap of its own, with
+// the skip mark), and any held behind it follow in turn.
+void CRphPacketPath::SkipAhead(const RphPacket& packet) {
+  timerArmed_ = false;
+  WORD first = 0;
+  while (held_.Front(&first) && SequenceBefore(first, packet.Sequence())) {
+    DeliverFirstHeld(first != NextSequence(last_));
+  }
+  HRESULT hr = S_OK;
+  if (CompareVideoSequence(last_, packet.Sequence(), kReorderWindow) == kRphNext) {
+    hr = Handle(packet, RphArrival::kInOrder);
+  } else {
+    core_.Log().WritePacket(kRphLogAll, packet.data, packet.length, format_.PacketSkipped(true));
+    hr = Handle(packet, RphArrival::kSkipped);
+  }
+  if (SUCCEEDED(hr)) last_ = packet.Sequence();
+  DeliverHeldInSequence();
 }
 
 // Delivers held packets while the first of them follows the last delivered one; a gap that

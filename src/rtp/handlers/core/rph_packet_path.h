@@ -42,6 +42,7 @@ class CRphPacketPath {
  private:
   void HandleDirect(const RphPacket& packet);
   void HandleReorder(const RphPacket& packet, BYTE* owned);
+  void SkipAhead(const RphPacket& packet);
   HRESULT Handle(const RphPacket& packet, RphArrival arrival);
   void DeliverHeldInSequence();
   void DeliverFirstHeld(bool lossMark);

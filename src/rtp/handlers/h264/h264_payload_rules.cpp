@@ -257,6 +257,8 @@ HRESULT CH264PayloadRules::HandlePacket(const RphPacket& packet, RphArrival arri
   if (packet.header.extension && ParseExtension() != 0) ApplyExtension(packet);
   const bool marker = packet.Marker() != FALSE;
   const bool lossMark = RphLossMark(arrival);
+  // Packets given up on after the reorder time mark the frame as skipped too.
+  if (lossMark && assembler_.ErrorMark() == kH264FrameClean) assembler_.SetErrorMark(kH264PacketsSkipped);
   switch (assembler_.Add(packet.Payload(), packet.PayloadLength(), marker,
                          startCodeInput_.load(std::memory_order_relaxed) != 0, this)) {
     case CH264FrameAssembler::Result::kDropped:
