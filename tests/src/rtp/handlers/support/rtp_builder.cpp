@@ -43,7 +43,7 @@ Bytes Rtp(const RtpFields& f, const Bytes& payload, const Bytes& extension) {
   return packet;
 }
 
-Bytes Nal(uint8_t header, size_t bodyBytes, uint8_t fill) {
+Bytes NalUnit(uint8_t header, size_t bodyBytes, uint8_t fill) {
   Bytes nal(1 + bodyBytes, fill);
   nal[0] = header;
   return nal;

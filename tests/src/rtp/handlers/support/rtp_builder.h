@@ -30,7 +30,7 @@ Bytes Extension(std::initializer_list<Bytes> items);
 Bytes Rtp(const RtpFields& fields, const Bytes& payload, const Bytes& extension = {});
 
 // H.264 payloads (RFC 6184 5.6, 5.7.1, 5.8).
-Bytes Nal(uint8_t header, size_t bodyBytes, uint8_t fill = 0x5A);
+Bytes NalUnit(uint8_t header, size_t bodyBytes, uint8_t fill = 0x5A);
 Bytes StapA(std::initializer_list<Bytes> nals);
 // The fragments of `nal` (header byte first), `size` payload bytes each at most.
 std::vector<Bytes> FuA(const Bytes& nal, size_t size);
