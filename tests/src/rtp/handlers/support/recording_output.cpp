@@ -30,8 +30,8 @@ HRESULT RecordingOutput::Deliver(IMediaSample* sample) {
   changed_.wait(guard, [&] { return !held_; });
   --inside_;
   const HRESULT result = result_;
-  if (FAILED(result)) return result;
   if (onDeliver_) onDeliver_(sample);
+  if (FAILED(result)) return result;
   RecordedSample recorded;
   BYTE* data = nullptr;
   sample->GetPointer(&data);

@@ -34,7 +34,7 @@ class RecordingOutput : public IRphOutput {
 
   // What Deliver answers (S_OK by default); the sample is recorded only when it succeeds.
   void SetDeliverResult(HRESULT result);
-  // Called with each sample Deliver accepts, before it is recorded (on the delivering thread).
+  // Called with each sample handed to Deliver, before its answer (on the delivering thread).
   void SetOnDeliver(std::function<void(IMediaSample*)> onDeliver);
   // While held, Deliver waits (the worker stays inside it) until Release.
   void Hold();

@@ -72,3 +72,34 @@ Bytes IdrSlice(size_t bytes) { return NalUnit(0x65, bytes, 0x88); }
 Bytes PSlice(size_t bytes) { return NalUnit(0x41, bytes, 0x9A); }
 
 }  // namespace rphtest
+
+namespace rphtest {
+namespace {
+
+constexpr char kWindowClass[] = "LumoraRphTestWindow";
+
+}  // namespace
+
+NoticeWindow::NoticeWindow() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassA(&wc);
+  });
+  hwnd_ = CreateWindowExA(0, kWindowClass, "notices", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+NoticeWindow::~NoticeWindow() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+std::vector<WPARAM> NoticeWindow::Take() {
+  std::vector<WPARAM> codes;
+  MSG msg;
+  while (PeekMessageA(&msg, hwnd_, WM_RPH_NOTIFY, WM_RPH_NOTIFY, PM_REMOVE)) codes.push_back(msg.wParam);
+  return codes;
+}
+
+}  // namespace rphtest

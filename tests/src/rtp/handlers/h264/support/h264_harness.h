@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,5 +95,73 @@ Bytes TestSps();
 Bytes TestPps();
 Bytes IdrSlice(size_t bytes = 40);
 Bytes PSlice(size_t bytes = 40);
+
+}  // namespace rphtest
+
+namespace rphtest {
+
+// A window of the calling thread for the handlers' WM_RPH_NOTIFY messages.
+class NoticeWindow {
+ public:
+  NoticeWindow();
+  ~NoticeWindow();
+  HWND hwnd() const { return hwnd_; }
+  // The wParam of every WM_RPH_NOTIFY waiting in the thread's queue.
+  std::vector<WPARAM> Take();
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// A host's data-block sink that keeps copies of what it is handed.
+struct SinkCall {
+  int entry;  // 2: by time, 3: by counter, 5: frame interval
+  bool block;
+  std::vector<uint8_t> bytes;
+  LONG stamp;
+  LONG length;
+  double measured;
+  double previous;
+};
+
+class RecordingDataSink : public IExtDataSink {
+ public:
+  void STDMETHODCALLTYPE Reserved1() override {}
+  void STDMETHODCALLTYPE OnDataBlockByTime(BYTE* block, LONG stamp, LONG length) override { Add(2, block, stamp, length); }
+  void STDMETHODCALLTYPE OnDataBlockByCounter(BYTE* block, LONG stamp, LONG length) override {
+    Add(3, block, stamp, length);
+  }
+  void STDMETHODCALLTYPE OnFrameInterval(double measured, double previous) override {
+    calls.push_back({5, false, {}, 0, 0, measured, previous});
+  }
+  std::vector<SinkCall> calls;
+
+ private:
+  void Add(int entry, BYTE* block, LONG stamp, LONG length) {
+    calls.push_back({entry, block != nullptr, block != nullptr ? std::vector<uint8_t>(block, block + length) : std::vector<uint8_t>{},
+                     stamp, length, 0, 0});
+  }
+};
+
+class RecordingNotify : public IFilterNotify {
+ public:
+  void STDMETHODCALLTYPE Reserved1() override {}
+  void STDMETHODCALLTYPE Reserved2() override {}
+  void STDMETHODCALLTYPE Notify(LONG kind, LONG code, LONG_PTR parameter, LONG cookie) override {
+    std::lock_guard<std::mutex> guard(lock);
+    calls.push_back({kind, code, cookie});
+  }
+  struct Call {
+    LONG kind, code, cookie;
+  };
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> guard(lock);
+    return calls;
+  }
+
+ private:
+  std::mutex lock;
+  std::vector<Call> calls;
+};
 
 }  // namespace rphtest
