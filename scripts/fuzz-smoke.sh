@@ -58,3 +58,11 @@ for target in rtsp_answer rtsp_sdp rtsp_interleaved; do
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
     -print_final_stats=1 "$rtsp_seeds/$target"
 done
+
+# The H.264 payload handler's packet path and the picture-size library's SPS reader: seeds made
+# from ffmpeg's and GStreamer's streams by fuzz/rtp_handlers/make_seeds.sh.
+sh fuzz/rtp_handlers/make_seeds.sh "$build/seeds"
+for target in h264_packet_path sps_reader; do
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$build/seeds/$target"
+done
