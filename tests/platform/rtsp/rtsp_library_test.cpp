@@ -204,7 +204,8 @@ TEST_F(RtspLibraryTest, KeepAliveAndReceiverReportsReachTheServer) {
         },
         30))
         << mode;
-    EXPECT_TRUE(Logged(server, "rtcp 201,202 valid=1")) << mode;
+    // Reports go out at the RTCP interval (at least 2.5 s, randomised): wait for one.
+    EXPECT_TRUE(WaitFor([&] { return Logged(server, "rtcp 201,202 valid=1"); }, 30)) << mode;
     EXPECT_FALSE(Logged(server, "valid=0")) << mode;
     EXPECT_EQ(library_.HealthCheckDemand(&handle_), RTSP_OK);
     EXPECT_EQ(library_.StopDelivery(&handle_), RTSP_OK);

@@ -31,15 +31,8 @@ CRphRandomSource& H264RphStreamKind::Random() {
 
 template <class Kind>
 CUnknown* CALLBACK CH264RphFilter<Kind>::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  auto* filter = new (std::nothrow) CH264RphFilter(outer, &hr);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
+  return CreateFilter<CH264RphFilter>(
+      outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CH264RphFilter(o, h); });
 }
 
 template <class Kind>

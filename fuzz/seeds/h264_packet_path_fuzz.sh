@@ -1,20 +1,14 @@
-#!/bin/sh
-# Seeds of the H.264 handler's fuzz targets, in the folder given ($1), made from real encoders
-# by the tests' fixture scripts (about 5 s):
-#   $1/h264_packet_path/  a settings byte (direct, reorder with start codes, stream variant,
-#                         event mode with snapshot) and the first 80 packets of ffmpeg's and
-#                         GStreamer's H.264 captures; one with the cameras' extension items
-#   $1/sps_reader/        libx264's sequence parameter sets of many sizes and profiles
-set -eu
-out=${1:?usage: make_seeds.sh <folder>}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
+#!/usr/bin/env bash
+# Seeds of h264_packet_path_fuzz: a settings byte (direct mode, reorder mode, the stream variant,
+# event mode with snapshot and start delay, key frames only with deliveries refused) and the
+# first 80 packets of ffmpeg's and GStreamer's H.264 captures (the H.264 tests' fixture script,
+# about 5 s), and a key frame of our own whose packets carry the cameras' extension items.
+set -euo pipefail
+scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 sh "$root/tests/src/rtp/handlers/h264/fixtures/make_fixtures.sh" "$scratch/h264" >/dev/null
-sh "$root/tests/platform/resolution/fixtures/make_sps.sh" "$scratch/sps" >/dev/null
-rm -rf "$out/h264_packet_path" "$out/sps_reader"
-mkdir -p "$out/h264_packet_path" "$out/sps_reader"
-cp "$scratch"/sps/*.sps "$out/sps_reader/"
+out="$1"
 
 # seed NAME SETTINGS CAPTURE: the settings byte, then the capture's first 80 packets.
 seed() {
@@ -24,7 +18,7 @@ data, at, n = open(sys.argv[3], "rb").read(), 0, 0
 while at + 2 <= len(data) and n < 80:
     at += 2 + int.from_bytes(data[at:at + 2], "big")
     n += 1
-open(sys.argv[1], "wb").write(bytes([int(sys.argv[2], 16)]) + data[:at])' "$out/h264_packet_path/$1" "$2" "$3"
+open(sys.argv[1], "wb").write(bytes([int(sys.argv[2], 16)]) + data[:at])' "$out/$1" "$2" "$3"
 }
 seed ffmpeg_direct 00 "$scratch/h264/ffmpeg_high_slices4.rtp"
 seed ffmpeg_reorder 01 "$scratch/h264/ffmpeg_main_bframes.rtp"
@@ -42,4 +36,4 @@ out = b"\x00"
 for seq, marker, payload in ((1, 0, bytes.fromhex("6742001eda0507e4")), (2, 0, bytes.fromhex("68ce3880")), (3, 1, b"\x65" + b"\x88" * 40)):
     packet = bytes([0x90, 98 | (marker << 7)]) + seq.to_bytes(2, "big") + b"\x00\x00\x10\x00" + b"\x11\x22\x33\x44" + ext + payload
     out += len(packet).to_bytes(2, "big") + packet
-open(sys.argv[1], "wb").write(out)' "$out/h264_packet_path/extension_items"
+open(sys.argv[1], "wb").write(out)' "$out/extension_items"
