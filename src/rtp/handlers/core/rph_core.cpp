@@ -18,14 +18,15 @@ CRphCore::CRphCore(CRphFormat& format, IRphOutput& output, CRphRandomSource& ran
 CRphCore::~CRphCore() {
   Shutdown();
   delete queue_;
+  if (packetsReady_ != nullptr) CloseHandle(packetsReady_);
   if (throttleRelease_ != nullptr) CloseHandle(throttleRelease_);
 }
 
 HRESULT CRphCore::Initialize(bool startWorker) {
-  queue_ = new (std::nothrow) CQueueManage();
-  if (queue_ == nullptr || queue_->GetEvent() == nullptr) return E_OUTOFMEMORY;
+  queue_ = new (std::nothrow) CQueueManage(false);
+  packetsReady_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   throttleRelease_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (throttleRelease_ == nullptr) return E_OUTOFMEMORY;
+  if (queue_ == nullptr || packetsReady_ == nullptr || throttleRelease_ == nullptr) return E_OUTOFMEMORY;
   if (!startWorker) return S_OK;
   CAutoLock guard(&workerLock_);
   return StartWorker();
@@ -137,12 +138,20 @@ HRESULT CRphCore::ReceivePacket(const BYTE* packet, LONG length) {
   const RphAdmit admit = format_.ReceiveAfterMarks(packet, length);
   if (admit == RphAdmit::kDropAndNoticeAfter) QueueNotice();
   if (admit != RphAdmit::kPass) return S_OK;
-  BYTE* copy = new (std::nothrow) BYTE[length > 0 ? length : 1];
+  BYTE* copy = buffers_.Take(length);
   if (copy == nullptr) return E_FAIL;
   if (length > 0) std::memcpy(copy, packet, length);
   format_.ReceiveQueueing(packet, length);
   queue_->PutData(copy, static_cast<DWORD_PTR>(length), 0);
+  WakeWorker();
   return S_OK;
+}
+
+// The worker says it waits before it looks at the queue a last time; Receive queues before it
+// looks at that flag. With a full fence on both sides one of them sees the other.
+void CRphCore::WakeWorker() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (workerWaiting_.load(std::memory_order_relaxed)) SetEvent(packetsReady_);
 }
 
 // Queue-wait mode: Receive holds its upstream thread while the queue is full, until the queue
@@ -179,7 +188,9 @@ bool CRphCore::PassMarks() {
 
 void CRphCore::QueueNotice() {
   BYTE* marker = new (std::nothrow) BYTE[1];
-  if (marker != nullptr) queue_->PutData(marker, 0, kRphQueuedNotice);
+  if (marker == nullptr) return;
+  queue_->PutData(marker, 0, kRphQueuedNotice);
+  WakeWorker();
 }
 
 RphSampleTime CRphCore::SampleTimeFor(LONGLONG timestamp) const {

@@ -18,6 +18,7 @@
 
 #include "common/queue_manage.h"
 #include "lumora/rtp_payload_handlers.h"
+#include "rtp/handlers/core/rph_buffer_recycler.h"
 #include "rtp/handlers/core/rph_format.h"
 #include "rtp/handlers/core/rph_output.h"
 #include "rtp/handlers/core/rph_packet_log.h"
@@ -110,6 +111,10 @@ class CRphCore {
   // point, stamped from its RTP time, a discontinuity after a loss.
   HRESULT DeliverPacketSample(const RphPacket& packet, RphArrival arrival);
 
+  // The worker hands back the copy of a packet it is done with (a packet's buffer may also
+  // simply be freed with delete[]).
+  void ReturnPacketBuffer(BYTE* buffer, LONG length) { buffers_.Give(buffer, length); }
+
   // Tests end workers quicker than the handlers' 5000 ms.
   void SetWorkerStopWaitForTesting(DWORD milliseconds) { stopWaitMs_ = milliseconds; }
   bool WorkerRunning() const;
@@ -124,14 +129,22 @@ class CRphCore {
   void WaitForRoom();
   bool PassMarks();
   void QueueNotice();
+  // After a packet was queued: wakes the worker when it is waiting.
+  void WakeWorker();
 
   CRphFormat& format_;
   IRphOutput& output_;
   CRphRandomSource& random_;
   CRphPacketLog log_;
+  CRphBufferRecycler buffers_;
   CCritSec settingsLock_;
   CCritSec workerLock_;  // start and stop of the worker, apart from the settings lock the worker takes
+  // The input queue keeps no event of its own: Receive wakes the worker through packetsReady_
+  // only while the worker waits, so that packets coming faster than one by one cost no
+  // system call on either side.
   CQueueManage* queue_ = nullptr;
+  HANDLE packetsReady_ = nullptr;     // auto reset
+  std::atomic<bool> workerWaiting_{false};
   HANDLE throttleRelease_ = nullptr;  // manual reset: a waiting Receive leaves when signalled
   Worker* worker_ = nullptr;          // the current worker, also one that did not end in time
   DWORD stopWaitMs_ = kWorkerStopWaitMs;
@@ -144,7 +157,9 @@ class CRphCore {
   std::atomic<OverflowStatus*> overflowStatus_{nullptr};
   std::atomic<LONG> timeStampMode_{kRphTime100ns};
   std::atomic<double> timeScale_{1.0};
-  std::atomic<LONG> receiveCount_{0};
   LONG reorderTime_ = 0;  // written under both locks
-  bool accepting_ = true; // Receive only
+  // Written at every Receive: on a cache line of their own, away from the settings the worker
+  // reads at every packet (a shared line would travel between the two threads each time).
+  alignas(64) std::atomic<LONG> receiveCount_{0};
+  bool accepting_ = true;
 };

@@ -20,8 +20,33 @@ constexpr char kPacketLoss[] = "***Packet Loss***";
 CRphPacketPath::CRphPacketPath(CRphCore& core, CRphFormat& format, LONG reorderTime, IRphReorderTimer* timer)
     : core_(core), format_(format), reorderTime_(reorderTime), timer_(timer) {}
 
+namespace {
+
+// A queued packet's copy, handed back to the core when the handling is done with it.
+class ReturnedBuffer {
+ public:
+  ReturnedBuffer(CRphCore& core, BYTE* buffer, LONG length) : core_(core), buffer_(buffer), length_(length) {}
+  ~ReturnedBuffer() {
+    if (buffer_ != nullptr) core_.ReturnPacketBuffer(buffer_, length_);
+  }
+  ReturnedBuffer(const ReturnedBuffer&) = delete;
+  ReturnedBuffer& operator=(const ReturnedBuffer&) = delete;
+  BYTE* release() {
+    BYTE* buffer = buffer_;
+    buffer_ = nullptr;
+    return buffer;
+  }
+
+ private:
+  CRphCore& core_;
+  BYTE* buffer_;
+  LONG length_;
+};
+
+}  // namespace
+
 void CRphPacketPath::HandleQueued(BYTE* buffer, LONG length) {
-  std::unique_ptr<BYTE[]> owned(buffer);
+  ReturnedBuffer owned(core_, buffer, length);
   format_.PacketTaken(buffer, length);
   CRphPacketLog& log = core_.Log();
   RphPacket packet;

@@ -1,5 +1,7 @@
 #include "rtp/handlers/core/rph_worker.h"
 
+#include <chrono>
+
 CRphCore::Worker::Worker(CRphCore& core, LONG reorderTime) : core_(core), reorderTime_(reorderTime) {
   stop_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 }
@@ -42,23 +44,59 @@ void CRphCore::Worker::Run() {
   core_.format_.WorkerEnding();
 }
 
-// Stop first, then the timer, then the queue: a queue that never empties under load neither
+namespace {
+
+enum Work : DWORD { kStop = WAIT_OBJECT_0, kTimer = WAIT_OBJECT_0 + 1, kPackets = WAIT_OBJECT_0 + 2 };
+
+// How long the worker looks for more packets before it waits: the packets of one frame come
+// back to back from the network, and a wait and a wake cost more than this.
+constexpr auto kSpin = std::chrono::microseconds(15);
+
+}  // namespace
+
+bool CRphCore::Worker::SpinForPackets() {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (int round = 0; Running(); ++round) {
+    if (core_.queue_->NumOfData() > 0) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (round % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
+  }
+  return false;
+}
+
+// Stop first, then the timer, then the packets: a queue that never empties under load neither
 // keeps the worker from ending nor starves the reorder timer.
-void CRphCore::Worker::RunCoreLoop() {
-  if (reorderTime_ != 0) timer_ = CreateRphReorderTimer(core_.random_);
-  CRphPacketPath path(core_, core_.format_, reorderTime_, this);
-  HANDLE waits[3] = {stop_, timer_, core_.queue_->GetEvent()};
+DWORD CRphCore::Worker::WaitForWork(CRphPacketPath& path) {
+  if (path.TimerArmed() && WaitForSingleObject(timer_, 0) == WAIT_OBJECT_0) return kTimer;
+  if (core_.queue_->NumOfData() > 0 || SpinForPackets()) return kPackets;
+  HANDLE waits[3] = {stop_, timer_, core_.packetsReady_};
   DWORD count = 3;
   if (timer_ == nullptr) {
     waits[1] = waits[2];
     count = 2;
   }
+  core_.workerWaiting_.store(true, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  DWORD woke = kPackets;
+  if (core_.queue_->NumOfData() == 0) {
+    woke = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    if (count == 2 && woke == WAIT_OBJECT_0 + 1) woke = kPackets;
+  }
+  core_.workerWaiting_.store(false, std::memory_order_relaxed);
+  return woke;
+}
+
+void CRphCore::Worker::RunCoreLoop() {
+  if (reorderTime_ != 0) timer_ = CreateRphReorderTimer(core_.random_);
+  CRphPacketPath path(core_, core_.format_, reorderTime_, this);
   while (Running()) {
-    const DWORD woke = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    if (woke == WAIT_OBJECT_0) continue;  // the running flag says whether to go on
-    if (woke == WAIT_OBJECT_0 + count - 1) {
+    const DWORD woke = WaitForWork(path);
+    if (woke == kStop) continue;  // the running flag says whether to go on
+    if (woke == kPackets) {
       HandleQueuedBatch(path);
-    } else if (woke == WAIT_OBJECT_0 + 1) {
+    } else if (woke == kTimer) {
       path.OnReorderTimer();
     } else {
       break;  // WAIT_FAILED: a handle is gone; nothing more can be waited for
@@ -70,20 +108,18 @@ void CRphCore::Worker::RunCoreLoop() {
   }
 }
 
-// A few packets per wake keep the waits (a system call each) off the per-packet cost when
-// packets come in bursts.
+// The packets queued so far, a burst at a time under one lock of the queue: the waits (a system
+// call each) and the lock shared with Receive stay off the cost of each packet when packets
+// come faster than one by one.
 void CRphCore::Worker::HandleQueuedBatch(CRphPacketPath& path) {
-  for (int handled = 0; handled < 32 && Running(); ++handled) {
-    BYTE* data = nullptr;
-    DWORD_PTR size = 0;
-    DWORD_PTR extra = 0;
-    core_.queue_->GetData(&data, &size, &extra);
-    if (data == nullptr) return;
-    if (extra == kRphQueuedNotice) {
-      delete[] data;
-      core_.format_.QueuedNotice();
+  CQueueManage::Entry burst[32];
+  const int taken = core_.queue_->GetMany(burst, 32);
+  for (int i = 0; i < taken; ++i) {
+    if (!Running() || burst[i].extra == kRphQueuedNotice) {
+      if (Running()) core_.format_.QueuedNotice();
+      delete[] burst[i].data;
       continue;
     }
-    path.HandleQueued(data, static_cast<LONG>(size));
+    path.HandleQueued(burst[i].data, static_cast<LONG>(burst[i].size));
   }
 }

@@ -37,6 +37,9 @@ class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer
   void Run();
   void RunCoreLoop();
   void HandleQueuedBatch(CRphPacketPath& path);
+  bool SpinForPackets();
+  // Waits for packets, the timer or the stop event: the index of the one that came.
+  DWORD WaitForWork(CRphPacketPath& path);
 
   CRphCore& core_;
   LONG reorderTime_;

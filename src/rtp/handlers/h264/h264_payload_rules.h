@@ -105,7 +105,9 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
 
   GetInputResolutionFunction resolution_;
   RphTickFunction tick_;
-  CH264FrameAssembler assembler_;
+  // The worker's and the Receive thread's state on cache lines apart (each writes its own at
+  // every packet).
+  alignas(64) CH264FrameAssembler assembler_;
   CRphExtensionState extension_;  // under the settings lock
   CRphSnapshot snapshot_;
   CRphStatistics statistics_;
@@ -115,7 +117,6 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
   std::atomic<LONG> keyFrameOnly_{0};
   std::atomic<LONG> timeStampEnable_{0};
   std::atomic<LONG> counterMode_{0};
-  std::atomic<LONG> frameCounter_{1};
   std::atomic<HWND> notifyWindow_{nullptr};
   std::atomic<IExtDataSink*> extSink_{nullptr};
   std::atomic<LONG> eventMode_{0};
@@ -126,8 +127,10 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
   IFilterNotify* notify_ = nullptr;  // under the settings lock
   LONG notifyCookie_ = 0;
 
+  alignas(64) std::atomic<LONG> frameCounter_{1};  // the worker's, at every frame
+
   // The Receive thread's event-mode state; the host's setters reset it.
-  std::atomic<bool> firstNotified_{false};
+  alignas(64) std::atomic<bool> firstNotified_{false};
   std::atomic<bool> startTimeSet_{false};
   std::atomic<bool> waitingForFrameEnd_{false};
   std::atomic<DWORD> startTimestamp_{0};
