@@ -147,11 +147,11 @@ HRESULT CRphCore::ReceivePacket(const BYTE* packet, LONG length) {
   return S_OK;
 }
 
-// The worker says it waits before it looks at the queue a last time; Receive queues before it
-// looks at that flag. With a full fence on both sides one of them sees the other.
+// The worker raises its flag before it takes from the queue a last time, under the queue's
+// lock; Receive looks at the flag after it queued, under that lock too. A packet queued before
+// the worker's last look is taken by it; one queued after sees the flag.
 void CRphCore::WakeWorker() {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (workerWaiting_.load(std::memory_order_relaxed)) SetEvent(packetsReady_);
+  if (workerWaiting_.load(std::memory_order_acquire)) SetEvent(packetsReady_);
 }
 
 // Queue-wait mode: Receive holds its upstream thread while the queue is full, until the queue

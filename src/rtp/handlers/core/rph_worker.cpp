@@ -66,21 +66,25 @@ bool CRphCore::Worker::SpinForPackets() {
   return false;
 }
 
-// Stop first, then the timer, then the packets: a queue that never empties under load neither
-// keeps the worker from ending nor starves the reorder timer.
-DWORD CRphCore::Worker::WaitForWork(CRphPacketPath& path) {
+// The timer first, then the packets, then the wait (stop, timer, packets): a queue that never
+// empties under load neither keeps the worker from ending (its flag is looked at every round)
+// nor starves the reorder timer.
+DWORD CRphCore::Worker::TakeWork(CRphPacketPath& path, CQueueManage::Entry* burst, int* taken) {
   if (path.TimerArmed() && WaitForSingleObject(timer_, 0) == WAIT_OBJECT_0) return kTimer;
-  if (core_.queue_->NumOfData() > 0 || SpinForPackets()) return kPackets;
+  CQueueManage& queue = *core_.queue_;
+  *taken = queue.GetMany(burst, kBurst);
+  if (*taken == 0 && SpinForPackets()) *taken = queue.GetMany(burst, kBurst);
+  if (*taken != 0) return kPackets;
   HANDLE waits[3] = {stop_, timer_, core_.packetsReady_};
   DWORD count = 3;
   if (timer_ == nullptr) {
     waits[1] = waits[2];
     count = 2;
   }
-  core_.workerWaiting_.store(true, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  core_.workerWaiting_.store(true, std::memory_order_release);
   DWORD woke = kPackets;
-  if (core_.queue_->NumOfData() == 0) {
+  *taken = queue.GetMany(burst, kBurst);
+  if (*taken == 0) {
     woke = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
     if (count == 2 && woke == WAIT_OBJECT_0 + 1) woke = kPackets;
   }
@@ -91,14 +95,15 @@ DWORD CRphCore::Worker::WaitForWork(CRphPacketPath& path) {
 void CRphCore::Worker::RunCoreLoop() {
   if (reorderTime_ != 0) timer_ = CreateRphReorderTimer(core_.random_);
   CRphPacketPath path(core_, core_.format_, reorderTime_, this);
+  CQueueManage::Entry burst[kBurst];
   while (Running()) {
-    const DWORD woke = WaitForWork(path);
-    if (woke == kStop) continue;  // the running flag says whether to go on
+    int taken = 0;
+    const DWORD woke = TakeWork(path, burst, &taken);
     if (woke == kPackets) {
-      HandleQueuedBatch(path);
+      HandleBurst(path, burst, taken);
     } else if (woke == kTimer) {
       path.OnReorderTimer();
-    } else {
+    } else if (woke != kStop) {
       break;  // WAIT_FAILED: a handle is gone; nothing more can be waited for
     }
   }
@@ -108,12 +113,10 @@ void CRphCore::Worker::RunCoreLoop() {
   }
 }
 
-// The packets queued so far, a burst at a time under one lock of the queue: the waits (a system
-// call each) and the lock shared with Receive stay off the cost of each packet when packets
-// come faster than one by one.
-void CRphCore::Worker::HandleQueuedBatch(CRphPacketPath& path) {
-  CQueueManage::Entry burst[32];
-  const int taken = core_.queue_->GetMany(burst, 32);
+// Packets come a burst at a time under one lock of the queue: the waits (a system call each)
+// and the lock shared with Receive stay off the cost of each packet when packets come faster
+// than one by one.
+void CRphCore::Worker::HandleBurst(CRphPacketPath& path, CQueueManage::Entry* burst, int taken) {
   for (int i = 0; i < taken; ++i) {
     if (!Running() || burst[i].extra == kRphQueuedNotice) {
       if (Running()) core_.format_.QueuedNotice();

@@ -36,10 +36,13 @@ class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer
   static DWORD WINAPI Main(LPVOID self);
   void Run();
   void RunCoreLoop();
-  void HandleQueuedBatch(CRphPacketPath& path);
   bool SpinForPackets();
-  // Waits for packets, the timer or the stop event: the index of the one that came.
-  DWORD WaitForWork(CRphPacketPath& path);
+  // Takes the next packets (up to kBurst into `burst`), waiting for them when there are none;
+  // or says why it woke without packets (the stop event, the timer, a failed wait).
+  DWORD TakeWork(CRphPacketPath& path, CQueueManage::Entry* burst, int* taken);
+  void HandleBurst(CRphPacketPath& path, CQueueManage::Entry* burst, int taken);
+
+  static constexpr int kBurst = 32;
 
   CRphCore& core_;
   LONG reorderTime_;
