@@ -158,3 +158,10 @@ int CQueueManage::RemoveAll() {
   SyncEvent();
   return 0;
 }
+
+BOOL CQueueManage::ResetEventWhenEmpty() {
+  QueueLock lock(&m_cs);
+  if (m_head != nullptr) return FALSE;
+  ResetEvent(m_hEvent);
+  return TRUE;
+}

@@ -39,6 +39,10 @@ class CQueueManage {
   int RemoveAll();
   // The same, for callers that clear a queue as a command.
   int ClearQueue() { return RemoveAll(); }
+  // Resets the not-empty event only while the queue is empty, under the queue's lock: a
+  // consumer that woke to find nothing (or that set the event itself) calls this instead of
+  // ResetEvent, so that an entry put meanwhile keeps its wake-up. TRUE when it was reset.
+  BOOL ResetEventWhenEmpty();
 
   // The entry count, read without the lock: a concurrent change may make it one step stale,
   // which its users (thresholds, statistics) tolerate.

@@ -81,8 +81,8 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreateDovlRtpSenderPropertyPageRtcp CreateNotBuilt
 #define CreateDovlRtpSenderPropertyPageLog CreateNotBuilt
 #define CreateVksFileReader CreateNotBuilt
-#define CreateRtspReceiver CreateNotBuilt
-#define CreateRtspReceiverPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateRtspReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtspReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 #define CreateHttpReceiverPush CreateNotBuilt
 #define CreateHttpReceiverPushPropertyPage CreateNotBuilt
 #define CreatePlaybackAudioQx CreateNotBuilt
