@@ -11,8 +11,8 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 #define CreateH264RtpRphPropertyPageLog CreateNotBuilt
 #define CreateWzfFileReaderQx CreateNotBuilt
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
-#define CreateQmxDecoder CreateNotBuilt
-#define CreateQmxDecoderProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxHttpReceiver CreateNotBuilt
 #define CreateQmxHttpReceiverProperties CreateNotBuilt
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt

@@ -33,6 +33,10 @@ class CJpegFileReader {
   // FALSE when the library reports an error (the rows are then incomplete).
   BOOL ReadRows(BYTE* bits, DWORD stride, BOOL firstRowFirst);
 
+  // The library's fatal errors from now on are also told to `report` (with the library's
+  // message) before the call that met them answers FALSE.
+  void ReportFatalErrors(void (*report)(const char* message)) { m_error.reportFatal = report; }
+
  private:
   jpeg_decompress_struct m_cinfo{};
   JpegErrorManager m_error;
