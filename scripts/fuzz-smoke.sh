@@ -65,3 +65,11 @@ rm -rf "$core_seeds"
 python3 fuzz/seeds/qmx_core_decode.py "$core_seeds"
 "$build/fuzz/qmx_core_decode_fuzz" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
   -print_final_stats=1 "$core_seeds"
+
+# The QMX decoder's intake: frames around the encoder's groups (when the build beside this
+# folder has lumora-qmxenc) and around ffmpeg's JPEG pictures, made by the target's seed script.
+frame_seeds="$build/seeds/qmx_decoder_frame"
+rm -rf "$frame_seeds"
+python3 fuzz/seeds/qmx_decoder_frames.py "$frame_seeds" "$(dirname "$build")/bin/lumora-qmxenc"
+"$build/fuzz/qmx_decoder_frame_fuzz" -max_total_time="$seconds" -max_len=409601 -rss_limit_mb=4096 \
+  -print_final_stats=1 "$frame_seeds"
