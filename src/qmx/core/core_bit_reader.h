@@ -46,6 +46,36 @@ struct ShortCodeTable {
 };
 inline constexpr ShortCodeTable kShortCodes;
 
+// Value triples (magnitude, sign, run) whose 12 first bits hold all three, decided by those bits:
+// most of a slot's values. length 0: the triple is longer (or its magnitude is a long code).
+struct ShortTriple {
+  BYTE magnitude;
+  BYTE run;
+  BYTE length;
+  BYTE negative;
+};
+
+constexpr ShortTriple DecodeTriple(unsigned bits) {
+  const ShortCode code = DecodeShort(bits & 0xFF);
+  if (code.length == kLongCode || code.length + 1 > 12) return {0, 0, 0, 0};
+  const unsigned sign = (bits >> code.length) & 1;
+  const unsigned rest = bits >> (code.length + 1);
+  int zeros = 0;
+  while (zeros < 6 && ((rest >> zeros) & 1) == 0) ++zeros;
+  const int runLength = zeros < 6 ? zeros + 1 : 6;
+  const int length = code.length + 1 + runLength;
+  if (length > 12) return {0, 0, 0, 0};
+  return {code.value, static_cast<BYTE>(zeros < 6 ? zeros + 1 : 7), static_cast<BYTE>(length), static_cast<BYTE>(sign)};
+}
+
+struct ShortTripleTable {
+  ShortTriple triples[4096];
+  constexpr ShortTripleTable() : triples() {
+    for (unsigned bits = 0; bits < 4096; ++bits) triples[bits] = DecodeTriple(bits);
+  }
+};
+inline constexpr ShortTripleTable kShortTriples;
+
 // The bits of a value read first-most-significant, reversed into a number.
 inline int ReverseBits(uint64_t bits, int count) {
   static constexpr auto kReversedBytes = [] {
@@ -94,6 +124,13 @@ class CoreBitReader {
   // Refused as a whole when any of the three would use bits past the end.
   bool ReadValue(int* magnitude, bool* negative, int* run) {
     const uint64_t window = Window();
+    const corebits::ShortTriple triple = corebits::kShortTriples.triples[window & 0xFFF];
+    if (triple.length != 0) {
+      *magnitude = triple.magnitude;
+      *negative = triple.negative != 0;
+      *run = triple.run;
+      return Use(triple.length);
+    }
     int length = 0;
     *magnitude = Magnitude(window, &length);
     *negative = ((window >> length) & 1) != 0;
