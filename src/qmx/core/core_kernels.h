@@ -21,9 +21,10 @@ struct DecoderCoreKernels {
   // Step 1 of the block transform: every value times the factor of its region (A, B, C, D) at
   // its column position c mod 4, keeping the low 16 bits.
   void (*dequantise)(int component, SHORT* quarter, const SHORT* const factors[4]);
-  // Steps 3 to 6 of the block transform: the coarsest horizontal (halving or not) and vertical
-  // steps, the level-2 horizontal step of rows 0-1 and the level-1 horizontal step of rows 0-3.
-  void (*horizontalSteps)(int component, SHORT* quarter, bool halvingCoarsest);
+  // Steps 2 to 6 of the block transform: the level offset added to the mean (wrapping), the
+  // coarsest horizontal (halving or not) and vertical steps, the level-2 horizontal step of rows
+  // 0-1 and the level-1 horizontal step of rows 0-3.
+  void (*horizontalSteps)(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest);
   // Steps 7 and 8 of the block transform (columns 0-7), and 9 (luma columns 8-15).
   void (*verticalSteps)(int component, SHORT* quarter);
   void (*temporal)(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch);

@@ -83,9 +83,11 @@ void Dequantise(int component, SHORT* quarter, const SHORT* const factors[4]) {
   }
 }
 
-void HorizontalSteps(int component, SHORT* quarter, bool halvingCoarsest) {
+void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
   const int width = CoreQuarterWidth(component);
   auto at = [quarter, width](int row, int column) -> SHORT& { return quarter[row * width + column]; };
+  // 2. Level offset on the mean.
+  at(0, 0) = AddWrap(at(0, 0), levelOffset);
   // 3. Coarsest horizontal step (its sums wrap).
   const SHORT a = at(0, 0);
   const SHORT b = at(0, 1);
@@ -134,8 +136,14 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
-constexpr DecoderCoreKernels kScalar = {"scalar",        Chunk,           DetailChunk, SynthesizeLuma,
-                                        Dequantise,      HorizontalSteps, VerticalSteps, Temporal};
+constexpr DecoderCoreKernels kScalar = {"scalar",
+                                        Chunk,
+                                        DetailChunk,
+                                        SynthesizeLuma,
+                                        Dequantise,
+                                        HorizontalSteps,
+                                        VerticalSteps,
+                                        Temporal};
 
 }  // namespace
 

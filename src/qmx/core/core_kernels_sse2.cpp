@@ -290,9 +290,10 @@ inline void LevelOneHorizontal(__m128i r0, __m128i r1, __m128i r2, __m128i r3, S
   Store(quarter + 3 * width, _mm_unpackhi_epi64(b1, b3));
 }
 
-void HorizontalSteps(int component, SHORT* quarter, bool halvingCoarsest) {
+void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
   const int width = CoreQuarterWidth(component);
-  __m128i r0 = Load(quarter), r1 = Load(quarter + width);
+  __m128i r0 = _mm_add_epi16(Load(quarter), _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
+  __m128i r1 = Load(quarter + width);
   CoarsestSteps(&r0, &r1, halvingCoarsest);
   LevelTwoHorizontal(&r0, &r1);
   LevelOneHorizontal(r0, r1, Load(quarter + 2 * width), Load(quarter + 3 * width), quarter, width);
@@ -323,10 +324,22 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
-constexpr DecoderCoreKernels kSse2 = {"sse2",     Chunk,           DetailChunk,   SynthesizeLuma,
-                                      Dequantise, HorizontalSteps, VerticalSteps, Temporal};
-constexpr DecoderCoreKernels kSsse3 = {"ssse3",    ChunkSsse3,      DetailChunkSsse3, SynthesizeLuma,
-                                       Dequantise, HorizontalSteps, VerticalSteps,    Temporal};
+constexpr DecoderCoreKernels kSse2 = {"sse2",
+                                      Chunk,
+                                      DetailChunk,
+                                      SynthesizeLuma,
+                                      Dequantise,
+                                      HorizontalSteps,
+                                      VerticalSteps,
+                                      Temporal};
+constexpr DecoderCoreKernels kSsse3 = {"ssse3",
+                                       ChunkSsse3,
+                                       DetailChunkSsse3,
+                                       SynthesizeLuma,
+                                       Dequantise,
+                                       HorizontalSteps,
+                                       VerticalSteps,
+                                       Temporal};
 
 struct KernelSets {
   const DecoderCoreKernels* sets[2];

@@ -46,10 +46,9 @@ void InverseBlockTransform(int component, SHORT* quarter, const int quantisers[4
   for (int region = 0; region < 4; ++region)
     factors[region] = RegionFactors(quantisers[region], variant, steps, shifts[region]);
   kernels.dequantise(component, quarter, factors);
-  // 2. Level offset on the mean.
-  quarter[0] = AddWrap(quarter[0], component == kCoreLuma ? variant.lumaOffset : variant.chromaOffset);
-  // 3. to 6. The horizontal steps and the coarsest vertical one.
-  kernels.horizontalSteps(component, quarter, variant.halvingCoarsest);
+  // 2. to 6. The level offset on the mean, the horizontal steps and the coarsest vertical one.
+  kernels.horizontalSteps(component, quarter, component == kCoreLuma ? variant.lumaOffset : variant.chromaOffset,
+                          variant.halvingCoarsest);
   // 7. Level-2 vertical over rows 0 to 3; 8. level-1 vertical over rows 0 to 7; 9. for luma the
   // horizontal high band (columns 8-15) takes step 8 alone: the colour conversion's horizontal
   // synthesis combines it with columns 0 to 7.

@@ -109,8 +109,9 @@ TEST_P(KernelTest, HorizontalSteps) {
     const bool halving = i % 2 == 0;
     const auto quarter = Values<128>();
     std::array<SHORT, 128> expected = quarter, got = quarter;
-    scalar_.horizontalSteps(component, expected.data(), halving);
-    simd_->horizontalSteps(component, got.data(), halving);
+    const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
+    scalar_.horizontalSteps(component, expected.data(), offset, halving);
+    simd_->horizontalSteps(component, got.data(), offset, halving);
     ASSERT_EQ(expected, got) << i;
   }
 }
