@@ -140,14 +140,29 @@ class CoreBitReader {
   }
 
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
-  void MoveToNextSlot() { m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8; }
-  void SkipBytes(DWORD bytes) { m_bit += static_cast<uint64_t>(bytes) * 8; }
+  void MoveToNextSlot() {
+    m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8;
+    m_windowBits = 0;
+  }
+  void SkipBytes(DWORD bytes) {
+    m_bit += static_cast<uint64_t>(bytes) * 8;
+    m_windowBits = 0;
+  }
 
   uint64_t BitPosition() const { return m_bit; }
 
  private:
-  // The next 57 or more bits in reading order (bit 0 the next one); zeros past the end.
-  uint64_t Window() const {
+  // The longest read: a value triple of 30 + 1 + 6 bits.
+  static constexpr int kLongestRead = 37;
+
+  // The next 37 or more bits in reading order (bit 0 the next one); zeros past the end. The
+  // window is loaded again only when fewer are left, so that a code's bits come from a shift of
+  // a register, not from a load at the position the last code moved to.
+  uint64_t Window() {
+    if (m_windowBits < kLongestRead) Refill();
+    return m_window;
+  }
+  void Refill() {
     const uint64_t byte = m_bit >> 3;
     uint64_t window = 0;
     if (byte + 8 <= m_length) {
@@ -155,11 +170,14 @@ class CoreBitReader {
     } else {
       for (uint64_t i = 0; i < 8 && byte + i < m_length; ++i) window |= static_cast<uint64_t>(m_data[byte + i]) << (8 * i);
     }
-    return window >> (m_bit & 7);
+    m_window = window >> (m_bit & 7);
+    m_windowBits = 64 - static_cast<int>(m_bit & 7);
   }
   bool Use(int bits) {
     if (m_bit + static_cast<uint64_t>(bits) > m_bitLength) return false;
     m_bit += static_cast<uint64_t>(bits);
+    m_window >>= bits;
+    m_windowBits -= bits;
     return true;
   }
   static int Magnitude(uint64_t window, int* length) {
@@ -184,4 +202,6 @@ class CoreBitReader {
   uint64_t m_bitLength;
   DWORD m_length;
   uint64_t m_bit;
+  uint64_t m_window = 0;
+  int m_windowBits = 0;  // bits of m_window still unread
 };
