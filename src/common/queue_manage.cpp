@@ -39,6 +39,11 @@ int CQueueManage::PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra) {
   return 0;
 }
 
+void CQueueManage::ResetEventIfEmpty() {
+  QueueLock lock(&m_cs);
+  if (m_head == nullptr) ResetEvent(m_hEvent);
+}
+
 int CQueueManage::GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
   QueueNode* node = nullptr;
   {

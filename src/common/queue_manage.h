@@ -27,6 +27,10 @@ class CQueueManage {
   int RemoveAll();
   // The same, for callers that clear a queue as a command.
   int ClearQueue() { return RemoveAll(); }
+  // Takes the not-empty event down when the queue is empty, under the queue's lock (so that a
+  // put at the same moment keeps it up): for a consumer that found nothing after an owner
+  // raised the event itself.
+  void ResetEventIfEmpty();
 
   // The entry count, read without the lock: a concurrent change may make it one step stale,
   // which its users (thresholds, statistics) tolerate.

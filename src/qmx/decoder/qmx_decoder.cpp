@@ -140,6 +140,6 @@ void CQmxDecoder::ResetPlayState() {
   m_delivery->Pause();
   m_delivery->FlushPictures();
   m_delivery->Run();
-  m_delivery->Current() = QmxPictureRecord{};
+  m_delivery->ClearCurrentPicture();
   m_order.Reset();
 }

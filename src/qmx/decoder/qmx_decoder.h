@@ -85,15 +85,18 @@ class CQmxDecoder : public CTransformFilter, public ISpecifyPropertyPages, publi
   };
   FrameSettings Settings() const;
 
-  // Pictures of the frame's data now in the picture buffers: a coded group's 0..8 (buffers
-  // 0..count - 1, BMP images), or a JPEG picture's 0 or 1 (buffer 0, its rows; *jpegBytes).
+  // A coded group's pictures (0..8) in the picture buffers 0..count - 1, as BMP images.
   int DecodeCorePictures(const FrameSettings& settings, const BYTE* group, DWORD length);
   void FitCorePicture(const FrameSettings& settings, BYTE* bitmap, const DecoderCoreBitmapInfo& info);
-  int DecodeJpegToBuffer(const FrameSettings& settings, const BYTE* data, DWORD length, DWORD* jpegBytes);
+  // A JPEG picture's rows in a new block of *bytes (NULL: no picture).
+  BYTE* DecodeJpegRows(const FrameSettings& settings, const BYTE* data, DWORD length, DWORD* bytes);
   bool ProbeOutputPixels(const FrameSettings& settings, BOOL* bits24);
-  void QueuePictures(const QmxFrameView& frame, const FrameSettings& settings, int count, DWORD jpegBytes);
-  // Queues a copy of `bytes` bytes; false when no block could be had.
-  bool QueueCopy(const BYTE* pixels, DWORD bytes, DWORD duration);
+  // `jpegRows` (taken over) is the JPEG picture of a JPEG frame.
+  void QueuePictures(const QmxFrameView& frame, const FrameSettings& settings, int count, BYTE* jpegRows,
+                     DWORD jpegBytes);
+  // Queues a copy of `bytes` bytes (with its record when it has one); false when no block
+  // could be had.
+  bool QueueCopy(const BYTE* pixels, DWORD bytes, DWORD duration, const QmxPictureRecord* record = nullptr);
   HRESULT QueueEmptyPicture();
   HRESULT StepTowards(LONG direction, BYTE fastMode);
   void ResetPlayState();

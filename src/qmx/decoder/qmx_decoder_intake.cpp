@@ -56,27 +56,28 @@ HRESULT CQmxDecoder::DecodeQmxFrame(const BYTE* frame, DWORD sampleLength) {
 
   const FrameSettings settings = Settings();
   DWORD jpegBytes = 0;
+  BYTE* jpegRows = nullptr;
   if (view.IsJpeg()) {
-    count = DecodeJpegToBuffer(settings, view.PictureData(), view.PictureDataLength(), &jpegBytes);
+    jpegRows = DecodeJpegRows(settings, view.PictureData(), view.PictureDataLength(), &jpegBytes);
+    count = jpegRows != nullptr ? 1 : 0;
   } else {
     // Only what the core wrote is queued: a single-picture group, or a size code that
     // disagrees with the count, gives fewer pictures than entries.
     const int decoded = DecodeCorePictures(settings, view.PictureData(), view.PictureDataLength());
     if (decoded < count) count = decoded;
   }
-  QueuePictures(view, settings, count, jpegBytes);
+  QueuePictures(view, settings, count, jpegRows, jpegBytes);
   return S_OK;
 }
 
-void CQmxDecoder::QueuePictures(const QmxFrameView& frame, const FrameSettings& settings, int count,
+void CQmxDecoder::QueuePictures(const QmxFrameView& frame, const FrameSettings& settings, int count, BYTE* jpegRows,
                                 DWORD jpegBytes) {
   const QmxPictureVisit visit = m_order.Update(frame.Flags(), count, frame.PictureStride());
   const DWORD rate = frame.PictureRate();
   for (int i = visit.first; i >= 0 && i < count;) {
-    if (frame.IsJpeg()) {
-      QueueCopy(m_buffers.Buffer(0), jpegBytes, QmxJpegPictureDuration(rate));
-      i += visit.step;
-      continue;
+    if (frame.IsJpeg()) {  // one picture: its block goes to the queue as it is
+      m_delivery->Pictures().PutData(jpegRows, QmxJpegPictureDuration(rate), jpegBytes);
+      break;
     }
     const QmxPictureEntry entry = frame.Entry(i);
     if (entry.time == 0) {  // outside the recording's time window
@@ -91,19 +92,21 @@ void CQmxDecoder::QueuePictures(const QmxFrameView& frame, const FrameSettings& 
       QueueCopy(bitmap + kCoreHeaderBytes, rowBytes, 0);
     } else {
       const QmxPictureRecord record{entry.time, entry.number};
-      if (m_order.AcceptAfterChange(record, m_delivery->Current()) &&
-          QueueCopy(bitmap + kCoreHeaderBytes, rowBytes, QmxCorePictureDuration(rate, settings.forcedRate))) {
-        m_delivery->Records().push_back(record);
+      if (m_order.AcceptAfterChange(record, m_delivery->CurrentPicture())) {
+        QueueCopy(bitmap + kCoreHeaderBytes, rowBytes, QmxCorePictureDuration(rate, settings.forcedRate), &record);
       }
     }
     i += visit.step;
   }
 }
 
-bool CQmxDecoder::QueueCopy(const BYTE* pixels, DWORD bytes, DWORD duration) {
+// A record goes in before its picture: the worker, which takes pictures as they come, finds it
+// there when it takes the picture.
+bool CQmxDecoder::QueueCopy(const BYTE* pixels, DWORD bytes, DWORD duration, const QmxPictureRecord* record) {
   BYTE* block = new (std::nothrow) BYTE[bytes > 0 ? bytes : 1];
   if (block == nullptr) return false;
   std::memcpy(block, pixels, bytes);
+  if (record != nullptr) m_delivery->AppendRecord(*record);
   m_delivery->Pictures().PutData(block, duration, bytes);
   return true;
 }

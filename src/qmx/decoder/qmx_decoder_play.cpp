@@ -15,7 +15,7 @@ STDMETHODIMP CQmxDecoder::FlushQueue(BOOL clearTime) {
   m_delivery->FlushPictures();
   if (clearTime == 1) {
     CAutoLock lock(m_delivery->Lock());
-    m_delivery->Current().time = 0;
+    m_delivery->ClearCurrentTime();
   }
   return S_OK;
 }
@@ -72,7 +72,7 @@ STDMETHODIMP CQmxDecoder::get_CurrentTime(char* buffer) {
   CAutoLock lock(m_delivery->Lock());
   if (buffer == nullptr) return S_OK;
   buffer[0] = '\0';
-  const DWORD seconds = m_delivery->Current().time;
+  const DWORD seconds = m_delivery->CurrentPicture().time;
   if (seconds == 0) return S_OK;
   const __time64_t time = RecorderSecondsToTime(seconds);
   std::tm fields{};

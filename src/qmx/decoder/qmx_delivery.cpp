@@ -124,20 +124,39 @@ void CQmxDelivery::DeliveryLoop() {
 }
 
 // The head picture and, when there is one, its record, which becomes the current picture. An
-// empty queue takes the not-empty event down (a resume may have raised it with nothing
-// queued); every put happens under the same lock, so none is lost.
+// empty queue takes the not-empty event down (a resume may have raised it with nothing queued).
 bool CQmxDelivery::TakePicture(BYTE** data, DWORD_PTR* duration, DWORD_PTR* size) {
-  CAutoLock lock(&m_lock);
   m_pictures.GetData(data, duration, size);
   if (*data == nullptr) {
-    ResetEvent(m_pictures.GetEvent());
+    m_pictures.ResetEventIfEmpty();
     return false;
   }
+  CAutoLock lock(&m_recordLock);
   if (!m_records.empty()) {
     m_current = m_records.front();
     m_records.pop_front();
   }
   return true;
+}
+
+void CQmxDelivery::AppendRecord(const QmxPictureRecord& record) {
+  CAutoLock lock(&m_recordLock);
+  m_records.push_back(record);
+}
+
+QmxPictureRecord CQmxDelivery::CurrentPicture() {
+  CAutoLock lock(&m_recordLock);
+  return m_current;
+}
+
+void CQmxDelivery::ClearCurrentTime() {
+  CAutoLock lock(&m_recordLock);
+  m_current.time = 0;
+}
+
+void CQmxDelivery::ClearCurrentPicture() {
+  CAutoLock lock(&m_recordLock);
+  m_current = QmxPictureRecord{};
 }
 
 // One output sample without times: the picture's bytes, cut to the sample's buffer, the rest
@@ -174,6 +193,7 @@ void CQmxDelivery::DeliverPicture(const BYTE* data, DWORD size) {
 void CQmxDelivery::FlushPictures() {
   CAutoLock lock(&m_lock);
   m_pictures.RemoveAll();
+  CAutoLock records(&m_recordLock);
   m_records.clear();
 }
 

@@ -32,14 +32,19 @@ class CQmxDelivery {
   // run or is still running (it is then left to end by itself; nothing it uses is freed).
   HRESULT StopWorker(DWORD waitMs);
 
-  // The decoder lock: the intake of a frame, the worker's taking of a picture and its record,
-  // the flush, the time query and the step methods' turns take it (before the core's lock).
+  // The decoder lock: the intake of a frame, the flush, the time query and the step methods'
+  // turns take it (before the core's lock). The worker does not: frames that follow one another
+  // without a pause would hold it nearly all the time, and pictures would wait behind the
+  // decoding until the queue overflowed. It takes a picture under the queue's own lock and its
+  // record under the record lock.
   CCritSec* Lock() { return &m_lock; }
   CQueueManage& Pictures() { return m_pictures; }
-  // Records of the queued core pictures that had a picture rate, in queue order.
-  std::deque<QmxPictureRecord>& Records() { return m_records; }
-  // The picture delivered last; under the lock.
-  QmxPictureRecord& Current() { return m_current; }
+  // Appends the record of a queued core picture that had a picture rate (queue order).
+  void AppendRecord(const QmxPictureRecord& record);
+  // The picture delivered last (0 when none), and its time cleared.
+  QmxPictureRecord CurrentPicture();
+  void ClearCurrentTime();
+  void ClearCurrentPicture();
 
   // Under the lock: every queued picture and record freed.
   void FlushPictures();
@@ -68,6 +73,7 @@ class CQmxDelivery {
   CBaseOutputPin* m_output;
   CCritSec m_lock;
   CQueueManage m_pictures;
+  CCritSec m_recordLock;  // the records and the current picture; after the decoder lock
   std::deque<QmxPictureRecord> m_records;
   QmxPictureRecord m_current{};
 

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "jpeg/codec/jpeg_file_reader.h"
 #include "jpeg/decoder/jpeg_decoder_dib.h"
@@ -39,30 +41,29 @@ bool CQmxDecoder::ProbeOutputPixels(const FrameSettings& settings, BOOL* bits24)
   return true;
 }
 
-// The picture's rows into picture buffer 0, at the output size when stretching is on (through
-// the stretcher's sections, kept between frames), else at its own size when they fit buffer 0.
-int CQmxDecoder::DecodeJpegToBuffer(const FrameSettings& settings, const BYTE* data, DWORD length,
-                                    DWORD* jpegBytes) {
+// The picture's rows in a new block, at the output size when stretching is on (through the
+// stretcher's sections, kept between frames), else at its own size when that fits a picture
+// buffer (the bound of what one queued picture may hold). The block goes to the queue as it is.
+BYTE* CQmxDecoder::DecodeJpegRows(const FrameSettings& settings, const BYTE* data, DWORD length, DWORD* bytes) {
   try {
     BOOL bits24 = TRUE;
-    if (!ProbeOutputPixels(settings, &bits24)) return 0;
+    if (!ProbeOutputPixels(settings, &bits24)) return nullptr;
     CJpegFileReader reader;
     reader.ReportFatalErrors(PrintJpegFatalError);
-    if (!reader.Start(data, length, bits24)) return 0;
+    if (!reader.Start(data, length, bits24)) return nullptr;
     const WORD bitCount = bits24 ? 24 : 32;
     const BOOL firstRowFirst = settings.bottomUp == 0;
-    BYTE* buffer = m_buffers.Buffer(0);
     if (settings.stretch != 0 && (reader.Width() != settings.width || reader.Height() != settings.height)) {
       const DWORD image = DibStride(settings.width, bitCount) * static_cast<DWORD>(settings.height);
       BYTE* section =
           m_stretcher.Prepare(reader.Width(), reader.Height(), StretchTarget{settings.width, settings.height, TRUE}, bitCount);
-      if (section == nullptr || image > m_buffers.Capacity() ||
-          !reader.ReadRows(section, DibStride(reader.Width(), bitCount), firstRowFirst)) {
-        return 0;
+      if (section == nullptr || !reader.ReadRows(section, DibStride(reader.Width(), bitCount), firstRowFirst)) {
+        return nullptr;
       }
-      std::memcpy(buffer, m_stretcher.Fit(), image);
-      *jpegBytes = image;
-      return 1;
+      BYTE* rows = new (std::nothrow) BYTE[image];
+      if (rows != nullptr) std::memcpy(rows, m_stretcher.Fit(), image);
+      *bytes = image;
+      return rows;
     }
     const ULONGLONG image = static_cast<ULONGLONG>(DibStride(reader.Width(), bitCount)) * reader.Height();
     if (image > m_buffers.Capacity()) {
@@ -70,12 +71,15 @@ int CQmxDecoder::DecodeJpegToBuffer(const FrameSettings& settings, const BYTE* d
       std::snprintf(text, sizeof text, "QMX Decoder: a JPEG picture of %ld x %ld does not fit the picture buffer\n",
                     static_cast<long>(reader.Width()), static_cast<long>(reader.Height()));
       OutputDebugStringA(text);
-      return 0;
+      return nullptr;
     }
-    if (!reader.ReadRows(buffer, DibStride(reader.Width(), bitCount), firstRowFirst)) return 0;
-    *jpegBytes = static_cast<DWORD>(image);
-    return 1;
+    std::unique_ptr<BYTE[]> rows(new (std::nothrow) BYTE[image]);
+    if (rows == nullptr || !reader.ReadRows(rows.get(), DibStride(reader.Width(), bitCount), firstRowFirst)) {
+      return nullptr;
+    }
+    *bytes = static_cast<DWORD>(image);
+    return rows.release();
   } catch (...) {
-    return 0;
+    return nullptr;
   }
 }

@@ -7,15 +7,21 @@
 
 class FrameSource::Pin : public CBaseOutputPin {
  public:
-  Pin(FrameSource* source, HRESULT* phr, LONG buffers, LONG bufferBytes)
+  Pin(FrameSource* source, HRESULT* phr, LONG buffers, LONG bufferBytes, const GUID& subtype)
       : CBaseOutputPin(NAME("QMX frame source pin"), source, &source->m_lock, phr, u"Output"),
-        m_buffers(buffers), m_bufferBytes(bufferBytes) {}
+        m_buffers(buffers), m_bufferBytes(bufferBytes), m_subtype(subtype) {}
 
   HRESULT CheckMediaType(const CMediaType* type) override {
-    return *type->Type() == MEDIATYPE_Video && *type->Subtype() == MEDIASUBTYPE_QmxFrame ? S_OK : S_FALSE;
+    return *type->Type() == MEDIATYPE_Video && *type->Subtype() == m_subtype ? S_OK : S_FALSE;
   }
   HRESULT GetMediaType(int position, CMediaType* type) override {
-    return GetQmxFrameMediaType(m_pLock, position, type);
+    if (m_subtype == MEDIASUBTYPE_QmxFrame) return GetQmxFrameMediaType(m_pLock, position, type);
+    if (position < 0) return E_INVALIDARG;
+    if (position > 0) return VFW_S_NO_MORE_ITEMS;
+    type->InitMediaType();
+    type->SetType(&MEDIATYPE_Video);
+    type->SetSubtype(&m_subtype);
+    return S_OK;
   }
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
     request->cBuffers = m_buffers;
@@ -27,12 +33,13 @@ class FrameSource::Pin : public CBaseOutputPin {
  private:
   LONG m_buffers;
   LONG m_bufferBytes;
+  GUID m_subtype;
 };
 
-FrameSource::FrameSource(LONG buffers, LONG bufferBytes)
+FrameSource::FrameSource(LONG buffers, LONG bufferBytes, const GUID* subtype)
     : CBaseFilter(NAME("QMX frame source"), nullptr, &m_lock, GUID_NULL) {
   HRESULT hr = S_OK;
-  m_pin = std::make_unique<Pin>(this, &hr, buffers, bufferBytes);
+  m_pin = std::make_unique<Pin>(this, &hr, buffers, bufferBytes, subtype != nullptr ? *subtype : MEDIASUBTYPE_QmxFrame);
 }
 
 FrameSource::~FrameSource() = default;

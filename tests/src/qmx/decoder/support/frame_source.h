@@ -1,6 +1,7 @@
-// A source of QMX frames for the decoder's tests: one output pin of the QMX frame type (the
-// shared enumeration the recorders' pins use), and Push, which sends one sample from the
-// test's thread as an upstream streaming thread would and gives the decoder's answer.
+// A source of QMX frames for the decoder's tests and benchmark: one output pin of the QMX frame
+// type (the shared enumeration the recorders' pins use), or of another video subtype (JPEG
+// pictures for the JPEG decoder), and Push, which sends one sample from the caller's thread
+// as an upstream streaming thread would and gives the downstream filter's answer.
 #pragma once
 
 #include <streams.h>
@@ -11,7 +12,7 @@
 class FrameSource : public CBaseFilter {
  public:
   // Its allocator asks for `buffers` buffers of `bufferBytes` (the decoder takes the count).
-  explicit FrameSource(LONG buffers = 5, LONG bufferBytes = 512 * 1024);
+  explicit FrameSource(LONG buffers = 5, LONG bufferBytes = 512 * 1024, const GUID* subtype = nullptr);
   ~FrameSource() override;
 
   int GetPinCount() override { return 1; }
