@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 targets=(kernel_tests win32_tests winsock_tests com_tests dshow_tests graph_tests dialog_tests
          mfc_tests inet_tests gdi_tests common_tests module_tests jpeg_decoder_tests jpeg_adapter_tests
          jpeg_live_tests jpeg_pages_tests devicesim_qmx_tests rtsp_tests
-         qmx_core_tests)
+         qmx_core_tests qmx_decoder_tests)
 jobs="$(nproc)"
 
 bash scripts/install-deps.sh

@@ -13,7 +13,6 @@
 
 #include "decoder_test_support.h"
 #include "jpeg/codec/jpeg_file.h"
-#include "jpeg/codec/jpeg_memory_source.h"
 #include "jpeg/decoder/jpeg_decoder_dib.h"
 
 namespace qmxdectest {
@@ -112,28 +111,7 @@ std::vector<BYTE> CmykJpeg() {
     inks[i * 4 + 2] = 128;
     inks[i * 4 + 3] = static_cast<BYTE>(200 + i % 50);
   }
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr error;
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* encoded = nullptr;
-  unsigned long encodedSize = 0;
-  jpeg_mem_dest(&cinfo, &encoded, &encodedSize);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = &inks[cinfo.next_scanline * kWidth * 4];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<BYTE> bytes(encoded, encoded + encodedSize);
-  free(encoded);
-  return bytes;
+  return jpegtest::EncodeCmykJpeg(inks, kWidth, kHeight, 75);
 }
 
 // Four components are converted as the JPEG family's decoder converts them.

@@ -7,21 +7,13 @@
 #include <mutex>
 #include <tuple>
 
-#include "qmx/core/decoder_core_context.h"
+#include "decoder_core_environment.h"
 #include "qmxenc/encoder.h"
 #include "test_pictures.h"
 
 namespace qmxdectest {
 
 namespace {
-
-// The core's context lives from module load to unload; the test program stands in for both.
-class DecoderCoreEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { DecoderCoreInit(); }
-  void TearDown() override { DecoderCoreTerm(); }
-};
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DecoderCoreEnvironment);
 
 // What a flat luma Y shows on every channel: ((Y - 16) x 74) >> 6.
 int GreyOfLuma(int y) { return std::clamp(((y - 16) * 74) >> 6, 0, 255); }

@@ -5,18 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "decoder_core_environment.h"
 #include "qmx/core/core_kernels.h"
 
 namespace qmxcheck {
 
 namespace {
-
-class DecoderCoreEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { DecoderCoreInit(); }
-  void TearDown() override { DecoderCoreTerm(); }
-};
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DecoderCoreEnvironment);
 
 constexpr BYTE kMarker = 0xA5;
 constexpr size_t kGuard = 256;
