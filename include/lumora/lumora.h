@@ -13,3 +13,4 @@
 #include "lumora/rtsp_receiver.h"
 #include "lumora/rtp_payload_handlers.h"
 #include "lumora/h264_rtp_rph.h"
+#include "lumora/qmx_decoder.h"
