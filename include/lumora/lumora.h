@@ -10,3 +10,5 @@
 #include "lumora/host_sinks.h"
 #include "lumora/secure_transport.h"
 #include "lumora/jpeg_http_receiver.h"
+#include "lumora/g726_rtp_sph.h"
+#include "lumora/rtp_sender.h"

@@ -45,7 +45,7 @@ class CRtpLogPage : public CLumoraPropertyPage {
   void ChooseMode(HWND hwnd, LONG mode);
   void EnableNameEdit(HWND hwnd);
 
-  const IID& m_iid;
+  const IID m_iid;
   int m_titleId;
   const char* m_title;
   bool m_active = false;

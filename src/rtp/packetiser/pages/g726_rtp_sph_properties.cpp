@@ -25,13 +25,6 @@ constexpr const char* kLogTitleText = "G726 RTP SPH Log";
 
 void RegisterResources() { RegisterRtpPageDialog(G726RTPSPHProperties::kDialog, kControls, G726RTPSPHProperties::kTitle, kTitleText); }
 
-template <class Page, class... Args>
-CUnknown* Make(HRESULT* phr, Args... args) {
-  Page* page = new (std::nothrow) Page(args...);
-  if (phr != nullptr) *phr = page != nullptr ? S_OK : E_OUTOFMEMORY;
-  return page;
-}
-
 }  // namespace
 
 CUnknown* CALLBACK CreateG726RtpSphPropertyPage(LPUNKNOWN outer, HRESULT* phr) {
@@ -43,8 +36,10 @@ CUnknown* CALLBACK CreateG726RtpSphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr
 }
 
 CUnknown* CALLBACK CreateG726RtpSphLogPage(LPUNKNOWN outer, HRESULT* phr) {
-  return Make<CRtpLogPageOf<IG726RTPSPHLog>>(phr, NAME("G726 RTP SPH Property Page Log"), outer, kLogTitle,
-                                               kLogTitleText, IID_IG726RTPSPHLog);
+  auto* page = new (std::nothrow) CRtpLogPageOf<IG726RTPSPHLog>(NAME("G726 RTP SPH Property Page Log"), outer,
+                                                                 kLogTitle, kLogTitleText, IID_IG726RTPSPHLog);
+  if (phr != nullptr) *phr = page != nullptr ? S_OK : E_OUTOFMEMORY;
+  return page;
 }
 
 CUnknown* CALLBACK G726RTPSPHProperties::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
