@@ -22,7 +22,7 @@ SOCKET cDOVLSend_core_main::OpenRtpSocket() {
   const BOOL bound = !hops || channel.bindLocal.load() == 0 ||
                      BindUnspecifiedAddress(socket, family, static_cast<WORD>(channel.firstPort));
   if (!hops || !bound) {
-    LogPacket(nullptr, 0, kPacketLogSocketError);
+    LogPacket(nullptr, 0, PacketResult::kSocketError);
     closesocket(socket);
     return INVALID_SOCKET;
   }
@@ -93,6 +93,7 @@ BOOL cDOVLSend_core_main::SendOnePacket(SOCKET socket) {
   CAutoLock list(&m_listLock);
   // Too short to hold a header, or not a plain version-2 header (no padding, extension or CSRC
   // list, whose lengths this sender does not check): dropped.
+  if (length >= kRtpFixedHeaderBytes) WriteBigEndian32(packet + 8, m_session.Local().ssrc);
   if (length < kRtpFixedHeaderBytes || packet[0] != 0x80) {
     if (length < kRtpFixedHeaderBytes) {
       char line[120];
@@ -100,11 +101,10 @@ BOOL cDOVLSend_core_main::SendOnePacket(SOCKET socket) {
                     static_cast<unsigned long>(length));
       OutputDebugStringA(line);
     }
-    LogPacket(packet, length, kPacketLogHeaderError);
+    LogPacket(packet, length, PacketResult::kHeaderError);
     delete[] packet;
     return TRUE;
   }
-  WriteBigEndian32(packet + 8, m_session.Local().ssrc);
   BOOL sent = sendto(socket, reinterpret_cast<const char*>(packet), static_cast<int>(length), 0,
                      m_rtpDestination.Sockaddr(), m_rtpDestination.length) == static_cast<int>(length);
   if (sent && channel.bindLocal.load() == 0 && channel.boundPort.load() == -1) {
@@ -117,11 +117,11 @@ BOOL cDOVLSend_core_main::SendOnePacket(SOCKET socket) {
     }
   }
   if (!sent) {
-    LogPacket(packet, length, kPacketLogSocketError);
+    LogPacket(packet, length, PacketResult::kSocketError);
     delete[] packet;
     return TRUE;
   }
-  LogPacket(packet, length, kPacketLogSuccess);
+  LogPacket(packet, length, PacketResult::kSuccess);
   const DWORD tick = m_clock.TickMs();
   m_statistics.OnPacketSent(tick, length - kRtpFixedHeaderBytes, ReadBigEndian32(packet + 4),
                             static_cast<BYTE>(packet[1] & 0x7F));

@@ -23,6 +23,7 @@
 #include "lumora/rtp_sender.h"
 #include "rtp/common/rtp_log_settings.h"
 #include "rtp/common/udp_destination.h"
+#include "rtp/sender/sender_packet_log.h"
 #include "rtp/sender/sender_statistics.h"
 #include "rtp/session/rtcp_notice.h"
 #include "rtp/session/rtcp_session.h"
@@ -181,7 +182,7 @@ class cDOVLSend_core_main final : public CUnknown,
   BOOL SendOnePacket(SOCKET socket);
   void TellPartnerOfPacket(DWORD tick);
   BOOL PauseAfterPacket();
-  void LogPacket(const BYTE* packet, DWORD length, const char* result);
+  void LogPacket(const BYTE* packet, DWORD length, PacketResult result);
 
   // RTCP send thread.
   static DWORD WINAPI RtcpSendProc(LPVOID self);

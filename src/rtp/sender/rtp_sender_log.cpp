@@ -25,9 +25,9 @@ STDMETHODIMP cDOVLSend_core_main::get_LogFile(char* path) {
 
 // Failures are written in every mode but 0, "Success" lines only in mode 2. The counter runs
 // from 0 to 65534 and starts again.
-void cDOVLSend_core_main::LogPacket(const BYTE* packet, DWORD length, const char* result) {
+void cDOVLSend_core_main::LogPacket(const BYTE* packet, DWORD length, PacketResult result) {
   CAutoLock log(&m_log.Lock());
-  const BOOL success = result == kPacketLogSuccess;
+  const BOOL success = result == PacketResult::kSuccess;
   if (m_log.Mode() == 0 || !m_log.File().IsOpen() || (success && m_log.Mode() != 2)) return;
   char time[40];
   CLogFile::FormatLogTime(time, sizeof time);

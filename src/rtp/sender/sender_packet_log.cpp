@@ -4,6 +4,15 @@
 
 #include "common/byte_order.h"
 
+const char* PacketResultText(PacketResult result) {
+  switch (result) {
+    case PacketResult::kSuccess: return "Success";
+    case PacketResult::kHeaderError: return "***RTP Header Error***";
+    case PacketResult::kSocketError: return "***Socket Error***";
+  }
+  return "";
+}
+
 void FormatPacketLogLine(char* out, size_t size, const PacketLogFields& fields) {
   const BOOL header = fields.length >= 12;
   const BYTE* p = fields.packet;
@@ -15,5 +24,5 @@ void FormatPacketLogLine(char* out, size_t size, const PacketLogFields& fields) 
   const unsigned ssrc = header ? ReadBigEndian32(p + 8) : 0;
   std::snprintf(out, size, "%u, %s, %u, %s, %u, %u, %u, %u, %u, %u, %d, %s\n", static_cast<unsigned>(fields.counter),
                 fields.time, payload, fields.destination, static_cast<unsigned>(fields.port), marker, payloadType,
-                sequence, timestamp, ssrc, static_cast<int>(fields.queued), fields.result);
+                sequence, timestamp, ssrc, static_cast<int>(fields.queued), PacketResultText(fields.result));
 }

@@ -7,9 +7,10 @@
 
 #include <cstddef>
 
-constexpr const char* kPacketLogSuccess = "Success";
-constexpr const char* kPacketLogHeaderError = "***RTP Header Error***";
-constexpr const char* kPacketLogSocketError = "***Socket Error***";
+enum class PacketResult { kSuccess, kHeaderError, kSocketError };
+
+// "Success", "***RTP Header Error***", "***Socket Error***".
+const char* PacketResultText(PacketResult result);
 
 struct PacketLogFields {
   DWORD counter;
@@ -19,7 +20,7 @@ struct PacketLogFields {
   const char* destination;  // the address text
   DWORD port;
   LONG queued;              // packets still waiting
-  const char* result;
+  PacketResult result;
 };
 
 // The line with its newline; the text is cut to `size`.
