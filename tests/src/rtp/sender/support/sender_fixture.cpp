@@ -165,6 +165,18 @@ bool SenderTest::ReleaseSender() {
   return left == 0;
 }
 
+bool SenderTest::RemoveAndReleaseSender() {
+  for (auto at = kept_.begin(); at != kept_.end(); ++at) {
+    if (*at != filter_) continue;
+    Stop();  // pins disconnect only in a stopped graph
+    graph_->RemoveFilter(filter_);
+    filter_->Release();
+    kept_.erase(at);
+    break;
+  }
+  return ReleaseSender();
+}
+
 void SenderTest::BuildGraph() {
   CMediaType type;
   type.SetType(&MEDIATYPE_Stream);

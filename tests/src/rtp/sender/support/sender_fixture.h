@@ -64,6 +64,8 @@ class SenderTest : public rtp_test::RtpGraphTest {
   DWORD PacketsSent();
   // Releases the sender; true when the object was destroyed (nothing else held it).
   bool ReleaseSender();
+  // Takes the sender out of the graph and releases it (the graph and its events stay).
+  bool RemoveAndReleaseSender();
 
   cDOVLSend_core_main* core_ = nullptr;  // held through unknown_
   IUnknown* unknown_ = nullptr;
