@@ -1,6 +1,7 @@
 // The multipart picture analyser over arbitrary bytes, driven as the receive thread drives it:
-// the input arrives in chunks, each call starts at the buffer's start, a picture's trailing
-// bytes are carried over, dropped data is cleared, and every picture's header is probed.
+// the input arrives in chunks, a call that stopped inside a picture goes on with the next
+// chunk (live view) or each call starts at the buffer's start (the other modes), a picture's
+// trailing bytes start afresh, dropped data is cleared, and every picture's header is probed.
 // First input byte: stream mode (low 3 bits) and whether a tag sink is set; second: chunk size.
 #include <cstddef>
 #include <cstdint>
@@ -55,12 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CJpegStreamAnalyze& analyzer = Analyzer();
   analyzer.SetOwner(&owner);
   std::vector<BYTE> buffer;
+  analyzer.SetInput(nullptr, 0);  // a new connection
   for (size_t at = 0; at < size; at += chunk) {
     const size_t take = size - at < chunk ? size - at : chunk;
-    if (buffer.size() + take > CJpegStreamAnalyze::kPictureBufferBytes) buffer.clear();  // the thread's buffer limit
+    bool fresh = false;
+    if (buffer.size() + take > CJpegStreamAnalyze::kPictureBufferBytes) {  // the thread's buffer limit
+      buffer.clear();
+      fresh = true;
+    }
     buffer.insert(buffer.end(), data + at, data + at + take);
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-      analyzer.SetInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+    for (int rounds = 0; rounds < 1000; ++rounds, fresh = true) {
+      if (fresh || owner.mode != 1) {
+        analyzer.SetInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+      } else {
+        analyzer.ContinueInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+      }
       if (analyzer.AnalyzeHttpSession() != 1) {
         if (analyzer.LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) buffer.clear();
         break;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ git
-  libjpeg62-turbo-dev libjpeg-turbo-progs
+  libjpeg62-turbo-dev libturbojpeg0-dev libjpeg-turbo-progs
   libcurl4-openssl-dev libssl-dev
   libswscale-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core fonts-liberation

@@ -43,5 +43,5 @@ CString EncodeQueryValue(LPCSTR value);
 // "%02d" x 7 of the year minus 2000, month, day, hour, minute, second (UTC) and hundredths.
 CString FormatTimeF(DWORD seconds, DWORD hundredths);
 // The decorated URL; FALSE (with a debugger line) when it would be longer than the clients
-// can carry (a path or query of more than 256 characters).
+// can carry (a path or query of more than kUrlComponentMaxLength characters).
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out);

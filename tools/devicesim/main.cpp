@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,21 +24,41 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: lumora-devicesim [--camera|--recorder|--qmx] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
-               "         [--key K] [--timing-file FILE] [--jpeg]\n"
-               "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
-               "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
+               "         [--key K] [--streams N] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
+               "         [--header-layout spare|filled|alternate]\n"
+               "  --fps 0 streams as fast as the client reads. --streams: connections served at once.\n"
+               "  --timing-file maps into FILE the write time (monotonic nanoseconds) of each picture, in\n"
+               "  slot (its number on its connection) modulo 4096, and the count of pictures written in slot\n"
+               "  4096.\n"
+               "  --pictures-per-connection N ends each live answer after N pictures and closes it.\n"
+               "  --header-layout: two unused bytes behind the frame-header tags, none, or by turns.\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
-               "  the receiver's URL settings.\n");
+               "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
+               "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
 
-// A file of 2^kIndexBits 64-bit slots that another process maps to learn when each picture
-// left the device.
+bool ParseLayout(const std::string& text, devicesim::HeaderLayout* layout) {
+  const std::pair<const char*, devicesim::HeaderLayout> names[] = {
+      {"spare", devicesim::HeaderLayout::kSpareBytes},
+      {"filled", devicesim::HeaderLayout::kTagsFillSegment},
+      {"alternate", devicesim::HeaderLayout::kAlternate}};
+  for (const auto& [name, value] : names) {
+    if (text == name) {
+      *layout = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file of 2^kIndexBits + 1 64-bit slots that another process maps to learn when each picture
+// left the device, and how many did.
 uint64_t* MapTimingFile(const char* path) {
-  const size_t bytes = sizeof(uint64_t) << devicesim::kIndexBits;
+  const size_t bytes = sizeof(uint64_t) * ((size_t{1} << devicesim::kIndexBits) + 1);
   const int fd = open(path, O_RDWR | O_CREAT, 0644);
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return nullptr;
   void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -46,6 +67,18 @@ uint64_t* MapTimingFile(const char* path) {
 }
 
 }  // namespace
+
+int RunRtpDevice(int argc, char** argv);
+
+// Calls `each` every 50 ms until SIGINT or SIGTERM.
+void RunUntilInterrupted(const std::function<void()>& each) {
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  while (!g_stop) {
+    each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 // The QMX recorder, until interrupted.
 int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
@@ -65,17 +98,18 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
     return 1;
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   std::printf("simulated QMX recorder on %s (user %s)\n", recorder.BaseUrl().c_str(), config.user.c_str());
   for (const auto& [name, url] : recorder.ReceiverUrls()) std::printf("  %-22s %s\n", name.c_str(), url.c_str());
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   recorder.Stop();
   return 0;
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rtp") == 0) return RunRtpDevice(argc, argv);
+  }
   devicesim::DeviceConfig config;
   bool qmx = false;
   bool jpeg = false;
@@ -114,10 +148,16 @@ int main(int argc, char** argv) {
       config.user = take();
     } else if (value != nullptr && arg == "--password") {
       config.password = take();
+    } else if (value != nullptr && arg == "--streams") {
+      config.streams = std::atoi(take());
     } else if (value != nullptr && arg == "--key") {
       config.loginKey = take();
     } else if (value != nullptr && arg == "--timing-file") {
       timingFile = take();
+    } else if (value != nullptr && arg == "--pictures-per-connection") {
+      config.livePicturesPerConnection = std::atoi(take());
+    } else if (value != nullptr && arg == "--header-layout" && ParseLayout(value, &config.headerLayout)) {
+      take();
     } else {
       Usage();
       return 2;
@@ -131,9 +171,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lumora-devicesim: cannot map %s\n", timingFile);
       return 1;
     }
-    device.SetPictureWrittenHook([slots](uint32_t sequence, std::chrono::steady_clock::time_point at) {
+    device.SetPictureWrittenHook([slots](uint32_t number, std::chrono::steady_clock::time_point at) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-      __atomic_store_n(&slots[sequence], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+      const uint32_t mask = (1u << devicesim::kIndexBits) - 1;
+      __atomic_store_n(&slots[number & mask], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+      __atomic_add_fetch(&slots[mask + 1], 1, __ATOMIC_RELEASE);
     });
   }
   if (!device.Start()) {
@@ -143,8 +185,6 @@ int main(int argc, char** argv) {
   if (!certOut.empty() && !device.WriteCertificatePem(certOut)) {
     std::fprintf(stderr, "lumora-devicesim: cannot write the certificate to %s\n", certOut.c_str());
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   const bool camera = config.kind == devicesim::DeviceKind::kCamera;
   std::printf("simulated %s on %s (user %s)\n", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
               device.Config().user.c_str());
@@ -170,7 +210,7 @@ int main(int argc, char** argv) {
     std::printf("  mask         %s?MASK=M\n", device.Url(devicesim::DevicePaths::kMask).c_str());
   }
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   device.Stop();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "jpeg/decoder/jpeg_decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "common/property_pages.h"
@@ -15,24 +16,17 @@ CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CJpegDecoder* decoder = new (std::nothrow) CJpegDecoder(outer, &hr);
-  if (decoder == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete decoder;
-    decoder = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return decoder;
+  return CreateFilter<CJpegDecoder>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CJpegDecoder(o, h); });
 }
 
 CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)
     : CTransformFilter(NAME("JPEG Decoder QXKO"), outer, CLSID_JpegDecoderQxko) {
-  m_pictureBuffer = new (std::nothrow) BYTE[kPictureBufferBytes]();
+  // Zero-filled pages from the system: a page holds memory only once a picture reaches it.
+  m_pictureBuffer = static_cast<BYTE*>(std::calloc(kPictureBufferBytes, 1));
   if (m_pictureBuffer == nullptr) *phr = E_OUTOFMEMORY;
 }
 
-CJpegDecoder::~CJpegDecoder() { delete[] m_pictureBuffer; }
+CJpegDecoder::~CJpegDecoder() { std::free(m_pictureBuffer); }
 
 STDMETHODIMP CJpegDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   CheckPointer(ppv, E_POINTER);

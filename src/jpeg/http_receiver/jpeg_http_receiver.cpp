@@ -9,23 +9,6 @@
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
 
-namespace {
-
-template <class Filter>
-CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN, HRESULT*)) {
-  HRESULT hr = S_OK;
-  Filter* filter = make(outer, &hr);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
-}
-
-}  // namespace
-
 CUnknown* CALLBACK CreateJpegHttpReceiverQxko(LPUNKNOWN outer, HRESULT* phr) {
   return korfilters::CJpegHttpReceiver::CreateInstance(outer, phr);
 }
@@ -96,14 +79,17 @@ CJpegHttpReceiverFilter::~CJpegHttpReceiverFilter() {
     CAutoLock guard(&m_state->settingsLock);
     m_settingsMap.Clear();
   }
-  // An alive check that does not end within its bounds still uses the state and the command
-  // client: both are then left to it, never freed.
+  // An alive check that does not end within its bounds still uses the state (its request
+  // lock among it) and the command client: both are then left to its thread, which frees them
+  // when it ends (the state only when the receive thread is not left running with it too).
   const bool aliveCheckLeft =
       m_state != nullptr && AliveCheckRunning(*m_state) && FAILED(StopAliveCheck(*m_state));
+  JpegReceiverState* const state = m_state;
   StopReceiveThread();
   delete m_pin;
   m_pin = nullptr;
   if (aliveCheckLeft) {
+    LeaveToAliveCheck(*state, m_state, m_commandClient);
     m_commandClient = nullptr;
     m_state = nullptr;
   }

@@ -16,7 +16,7 @@ BOOL CJpegHttpReceiverFilter::SendDecorated(const CString& url, const SessionReq
     return FALSE;
   }
   m_commandMarked = 1;
-  return SendCommandRequest(settings, m_commandClient, &m_requestLock, decorated, size, answer);
+  return SendCommandRequest(settings, m_commandClient, &m_state->requestLock, decorated, size, answer);
 }
 
 BOOL CJpegHttpReceiverFilter::BuildSessionRequest(const CString& url, DWORD* size, LPSTR answer, BOOL session,
@@ -36,11 +36,7 @@ CString CJpegHttpReceiverFilter::SettingText(const CString& name) {
 }
 
 BOOL CJpegHttpReceiverFilter::FetchSettings(BOOL session) {
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.settingsUrl;
-  }
+  CString url = m_state->SettingText(&JpegReceiverSettings::settingsUrl);
   CommandAnswer answer;
   const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &answer.size, answer.text.get(), FALSE)
                                        : BuildSessionRequest(url, &answer.size, answer.text.get(), session, FALSE, FALSE);
@@ -60,17 +56,11 @@ void CJpegHttpReceiverFilter::RefreshSettings() {
 }
 
 HRESULT CJpegHttpReceiverFilter::RecorderLogin() {
-  CString sessionId;
-  CString loginPageUrl;
-  CString loginUrl;
-  CString settingsUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    sessionId = m_state->settings.sessionId;
-    loginPageUrl = m_state->settings.loginPageUrl;
-    loginUrl = m_state->settings.loginUrl;
-    settingsUrl = m_state->settings.settingsUrl;
-  }
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  CString sessionId = settings.sessionId;
+  const CString& loginPageUrl = settings.loginPageUrl;
+  const CString& loginUrl = settings.loginUrl;
+  const CString& settingsUrl = settings.settingsUrl;
   CommandAnswer answer;
   if (sessionId.IsEmpty() && !loginPageUrl.IsEmpty()) {
     if (!BuildSessionRequest(loginPageUrl, &answer.size, answer.text.get(), TRUE, FALSE, FALSE)) return E_FAIL;

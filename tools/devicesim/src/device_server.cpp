@@ -3,7 +3,7 @@
 namespace devicesim {
 
 bool DeviceServer::Start(const std::string& host, int port, const TlsIdentity* tls, const Routes& routes,
-                         const std::atomic<bool>* unresponsive) {
+                         const std::atomic<bool>* unresponsive, size_t workers) {
   if (running_) return true;
   stopping_ = false;
   if (tls != nullptr) {
@@ -12,8 +12,8 @@ bool DeviceServer::Start(const std::string& host, int port, const TlsIdentity* t
     server_ = std::make_unique<httplib::Server>();
   }
   httplib::Server& server = *server_;
-  // Streams hold a worker each for as long as they run; leave room for several at once.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Streams hold a worker each for as long as they run.
+  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server.set_pre_routing_handler([this, unresponsive](const httplib::Request& request, httplib::Response& response) {
     Record(request);
     while (unresponsive != nullptr && *unresponsive && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -51,6 +51,11 @@ void DeviceServer::Stop() {
   if (thread_.joinable()) thread_.join();
   server_.reset();  // waits for the workers, whose answers see the stop at once
   running_ = false;
+}
+
+std::string DeviceServer::BaseUrl(const std::string& host, bool tls) const {
+  const bool v6 = host.find(':') != std::string::npos;
+  return std::string(tls ? "https://" : "http://") + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port_);
 }
 
 void DeviceServer::Record(const httplib::Request& request) {

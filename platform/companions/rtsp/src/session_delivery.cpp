@@ -112,7 +112,6 @@ void RtspSession::OnFrame(int channel, const uint8_t* data, size_t size) {
       return;
     }
     if (channel == stream->rtcpChannel) {
-      Touch();
       std::lock_guard<std::mutex> guard(stream->statsLock);
       stream->stats.OnRtcp(data, size, g_get_monotonic_time());
       return;
@@ -164,7 +163,9 @@ void RtspSession::ReaderLoop() {
       MarkLost(Failure::kBadAnswer);
       break;
     }
-    Touch();
+    // Frames touch through delivery (RTP only): a camera whose media stopped is not kept
+    // alive by its RTCP.
+    if (kind != Received::kFrame) Touch();
     if (kind == Received::kAnswer) {
       OnKeepAliveAnswer(&message);
       gst_rtsp_message_unset(&message);
@@ -222,7 +223,6 @@ void RtspSession::ReadUdp(SessionStream& stream, bool rtcp) {
       Deliver(stream, buffer, static_cast<size_t>(got));
       continue;
     }
-    Touch();
     std::lock_guard<std::mutex> guard(stream.statsLock);
     stream.stats.OnRtcp(buffer, static_cast<size_t>(got), g_get_monotonic_time());
   }

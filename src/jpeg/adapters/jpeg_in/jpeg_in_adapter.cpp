@@ -12,15 +12,7 @@
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr) { return CJpegInAdapter::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CJpegInAdapter::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CJpegInAdapter* adapter = new (std::nothrow) CJpegInAdapter(outer, &hr);
-  if (adapter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete adapter;
-    adapter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return adapter;
+  return CreateFilter<CJpegInAdapter>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CJpegInAdapter(o, h); });
 }
 
 CJpegInAdapter::CJpegInAdapter(LPUNKNOWN outer, HRESULT* phr)

@@ -11,6 +11,11 @@ namespace {
 
 constexpr DWORD kSecureDefaultReadBytes = 49152;
 
+// The bytes behind the last picture move to the buffer's start before the next read when they
+// are this few, or when less than kLowRoomBytes of room is left behind them.
+constexpr DWORD kCheapMoveBytes = 16384;
+constexpr DWORD kLowRoomBytes = 1048576;
+
 // The client errors after which a connection is not tried again: the device answered, and
 // said no.
 BOOL IsFinalConnectError(LONG error) {
@@ -35,7 +40,6 @@ DWORD WINAPI ReceiveThreadProc(LPVOID parameter) {
 CJpegReceiveThread::CJpegReceiveThread(JpegReceiverState& state) : m_state(state) {
   m_state.threadState = kThreadIdle;
   m_buffer = new (std::nothrow) BYTE[kBufferBytes];
-  m_carry = new (std::nothrow) BYTE[kBufferBytes];
   m_analyzer = new (std::nothrow) CJpegStreamAnalyze();
   if (m_analyzer == nullptr) {
     delete[] m_buffer;
@@ -47,7 +51,6 @@ CJpegReceiveThread::CJpegReceiveThread(JpegReceiverState& state) : m_state(state
 
 CJpegReceiveThread::~CJpegReceiveThread() {
   delete[] m_buffer;
-  delete[] m_carry;
   delete m_analyzer;
 }
 
@@ -253,11 +256,7 @@ void CJpegReceiveThread::ConnectFailed() {
     return;
   }
   if (!IsFinalConnectError(error)) {
-    LONG interval = 0;
-    {
-      CAutoLock guard(&m_state.settingsLock);
-      interval = m_state.settings.retryInterval;
-    }
+    const LONG interval = m_state.SettingNumber(&JpegReceiverSettings::retryInterval);
     m_pause = static_cast<DWORD>(interval) * 1000;  // and try again, with no limit on the count
     return;
   }
@@ -301,11 +300,7 @@ void CJpegReceiveThread::Connect() {
   m_state.receiveResult = kReceiveConnected;
   if (m_state.streamMode == kModeOneShot) m_state.commandResult = 0;
   if (handOverWaiting && !m_secureExchange && m_state.streamClient->m_request == nullptr) {
-    LONG interval = 0;
-    {
-      CAutoLock guard(&m_state.settingsLock);
-      interval = m_state.settings.retryInterval;
-    }
+    const LONG interval = m_state.SettingNumber(&JpegReceiverSettings::retryInterval);
     Sleep(static_cast<DWORD>(interval));  // the retry interval's value taken as milliseconds
   }
   m_state.threadState = kThreadRead;
@@ -374,9 +369,8 @@ BOOL CJpegReceiveThread::ReadHandOver() {
   delete[] block;
   m_write += take;
   m_roundBytes = take;
-  m_analyzer->SetInput(m_buffer, m_write);
-  if (m_analyzer->AnalyzeHttpSession() == 1) {
-    KeepCarryOver();
+  if (RunAnalyzer(TRUE) == 1) {
+    TakePictureBytes();
     m_state.threadState = kThreadDeliver;
   } else {
     m_state.threadState = kThreadRead;
@@ -384,7 +378,17 @@ BOOL CJpegReceiveThread::ReadHandOver() {
   return TRUE;
 }
 
+void CJpegReceiveThread::MakeRoom() {
+  if (m_start == 0) return;
+  const DWORD left = m_write - m_start;
+  if (left > kCheapMoveBytes && kBufferBytes - m_write >= kLowRoomBytes) return;
+  std::memmove(m_buffer, m_buffer + m_start, left);
+  m_start = 0;
+  m_write = left;
+}
+
 void CJpegReceiveThread::Read() {
+  MakeRoom();
   if (m_buffer == nullptr || m_write >= kBufferBytes - 1) {
     m_errorFlag = TRUE;
     m_state.receiveResult = kReceiveBufferFault;
@@ -410,7 +414,7 @@ void CJpegReceiveThread::Read() {
     ok = m_secureExchange ? ReadSecure(limit, &got) : ReadPlain(limit, &got);
   } catch (...) {
     // A failed read shows the marker picture rather than a frozen last picture.
-    m_write = 0;
+    m_start = m_write = 0;
     QueueMarkerPicture();
     m_state.threadState = kThreadClose;
     return;
@@ -426,10 +430,31 @@ void CJpegReceiveThread::Read() {
   Analyse();
 }
 
-void CJpegReceiveThread::KeepCarryOver() {
+// The analyser over the bytes not yet cut into pictures. In live view a call that stopped
+// inside a picture goes on where it stopped, unless `fresh` (new bytes start there).
+int CJpegReceiveThread::RunAnalyzer(BOOL fresh) {
+  const BYTE* data = m_buffer + m_start;
+  const DWORD length = m_write - m_start;
+  if (!fresh && m_state.streamMode == kModeLive) {
+    m_analyzer->ContinueInput(data, length);
+  } else {
+    m_analyzer->SetInput(data, length);
+  }
+  return m_analyzer->AnalyzeHttpSession();
+}
+
+// The picture just found, and whatever came before it, are passed over.
+void CJpegReceiveThread::TakePictureBytes() {
   const DWORD end = m_analyzer->Position();
-  m_carryLength = end < m_write ? m_write - end : 0;
-  if (m_carryLength != 0) std::memcpy(m_carry, m_buffer + end, m_carryLength);
+  m_start = end < m_write - m_start ? m_start + end : m_write;
+}
+
+// Nothing is left behind the picture just found: a playback answer is over. A live picture
+// that left before the boundary behind it arrived has nothing behind it yet, and its stream
+// goes on.
+BOOL CJpegReceiveThread::RoundEndsBehindPicture() const {
+  if (m_write != m_start) return FALSE;
+  return !(m_analyzer->EndedBeforeBoundary() && m_state.streamMode == kModeLive);
 }
 
 void CJpegReceiveThread::CheckHandOver(DWORD roundStart) {
@@ -452,11 +477,10 @@ void CJpegReceiveThread::CheckHandOver(DWORD roundStart) {
 
 void CJpegReceiveThread::Analyse() {
   const DWORD roundStart = m_write - m_roundBytes;
-  m_analyzer->SetInput(m_buffer, m_write);
-  const int found = m_analyzer->AnalyzeHttpSession();
+  const int found = RunAnalyzer(FALSE);
   if (found != 1) {
     if (m_analyzer->LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) {
-      m_write = 0;  // nothing of this data is a picture: start afresh with the next bytes
+      m_start = m_write = 0;  // nothing of this data is a picture: start afresh with the next bytes
     }
     if (m_state.streamMode != kModeLive) CheckHandOver(roundStart);
     if (m_roundBytes == 0) {
@@ -468,7 +492,7 @@ void CJpegReceiveThread::Analyse() {
     }
     return;
   }
-  KeepCarryOver();
+  TakePictureBytes();
   m_state.threadState = kThreadDeliver;
   if (m_analyzer->EndMarker() == CJpegStreamAnalyze::kEndMarker) {
     m_state.Notify(WM_JPEGHTTP_NOTIFY, kJpegHttpEndMarker, 0);
@@ -483,9 +507,9 @@ void CJpegReceiveThread::Close() {
   } else {
     Sleep(10);
   }
-  m_write = 0;
+  m_start = m_write = 0;
   m_roundBytes = 0;
-  m_carryLength = 0;
+  m_analyzer->SetInput(nullptr, 0);  // the next connection's bytes start afresh
   m_state.threadState = kThreadIdle;
   if (m_errorFlag) {
     const LONG mode = m_state.streamMode;

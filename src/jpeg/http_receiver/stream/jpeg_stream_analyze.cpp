@@ -1,7 +1,12 @@
 #include "jpeg/http_receiver/stream/jpeg_stream_analyze.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "jpeg/codec/jpeg_memory_source.h"
 
@@ -27,6 +32,31 @@ LONG CodecFlagOf(BYTE kind) {
 
 BOOL IsCommentMarker(const BYTE* p) { return p[0] == kMarkerStart && p[1] == kCommentByte; }
 
+constexpr std::string_view kContentLengthName = "content-length:";
+
+bool IsContentLength(const char* line, const char* end) {
+  return static_cast<size_t>(end - line) >= kContentLengthName.size() &&
+         strncasecmp(line, kContentLengthName.data(), kContentLengthName.size()) == 0;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A header value of digits between optional blanks (RFC 9110 section 8.6), no larger than a
+// picture can be; FALSE for anything else.
+BOOL ParseLength(const char* from, const char* to, DWORD* value) {
+  while (from < to && IsBlank(*from)) ++from;
+  while (to > from && IsBlank(to[-1])) --to;
+  if (from == to) return FALSE;
+  DWORD number = 0;
+  for (; from < to; ++from) {
+    if (*from < '0' || *from > '9') return FALSE;
+    number = number * 10 + static_cast<DWORD>(*from - '0');
+    if (number > CJpegStreamAnalyze::kPictureBufferBytes) return FALSE;
+  }
+  *value = number;
+  return TRUE;
+}
+
 }  // namespace
 
 // RFC 2046 section 5.1.1: the line break in front of a boundary belongs to the boundary, not to
@@ -39,19 +69,16 @@ DWORD CJpegStreamAnalyze::BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundar
 }
 
 CJpegStreamAnalyze::CJpegStreamAnalyze() {
-  m_picture = new (std::nothrow) BYTE[kPictureBufferBytes];
-  if (m_picture == nullptr) {
-    OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
-  } else {
-    std::memset(m_picture, 0, kPictureBufferBytes);
-  }
+  // Zero-filled pages from the system: a page holds memory only once a picture reaches it.
+  m_picture = static_cast<BYTE*>(std::calloc(kPictureBufferBytes, 1));
+  if (m_picture == nullptr) OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
   // Tags 14, 15 and 24 are announced once at the first header even when a device never sends
   // them, so that a host learns they are absent; 32 is announced only after it was seen.
   m_blobs[0].pending = m_blobs[1].pending = m_blobs[2].pending = TRUE;
 }
 
 CJpegStreamAnalyze::~CJpegStreamAnalyze() {
-  delete[] m_picture;
+  std::free(m_picture);
   for (BlobTag& blob : m_blobs) {
     delete[] blob.copy;
     blob = BlobTag{};
@@ -64,6 +91,21 @@ void CJpegStreamAnalyze::SetInput(const BYTE* data, DWORD length, BOOL searchSta
   m_searchStartOfImage = searchStartOfImage;
   m_state = kBoundary;
   m_position = 0;
+  m_continuing = FALSE;
+}
+
+// Only a call that stopped inside a picture goes on: the steps before it (boundary, part
+// headers, start-of-image marker) cover the first bytes of a part and are cheap to repeat.
+BOOL CJpegStreamAnalyze::ContinueInput(const BYTE* data, DWORD length) {
+  const BOOL insidePicture = m_state == kCommentSegment || m_state == kPictureBody;
+  if (m_outcome != Outcome::kNeedMore || !insidePicture || data == nullptr || length < m_dataLength) {
+    SetInput(data, length, m_searchStartOfImage);
+    return FALSE;
+  }
+  m_data = data;
+  m_dataLength = length;
+  m_continuing = TRUE;
+  return TRUE;
 }
 
 LONG CJpegStreamAnalyze::StreamMode() const { return m_owner == nullptr ? 1 : m_owner->AnalyzerStreamMode(); }
@@ -132,21 +174,26 @@ void CJpegStreamAnalyze::AcceptBlobTag(int index, const BYTE* tag, DWORD length,
   blob.carried = 1;
 }
 
-int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL timeTaken) {
+int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, const BYTE* segmentEnd, BOOL timeTaken,
+                                        const BYTE** walkedEnd) {
   const JpegFrameHeader before = m_header;
   IExtDataSink* sink = m_owner == nullptr ? nullptr : m_owner->AnalyzerTagSink();
-  const DWORD size = end > start ? static_cast<DWORD>(end - start) : 0;
+  const DWORD span = end > start ? static_cast<DWORD>(end - start) : 0;
+  const DWORD room = segmentEnd > start ? static_cast<DWORD>(segmentEnd - start) : 0;
   DWORD walked = 0;
-  while (walked < size) {
+  while (walked < span) {
     // A tag head that does not fit, or a tag that runs past the segment, is a broken header:
     // none of this segment's tags are used, and nothing beyond the segment is read.
-    if (size - walked < 4) goto refused;
+    if (room < walked + 4) goto refused;
     {
       const BYTE* tag = start + walked;
       const WORD type = ReadBigEndian16(tag);
       const WORD length = ReadBigEndian16(tag + 2);
-      if (length == 0) break;
-      if (length < 4 || length > size - walked) goto refused;
+      if (length == 0) {
+        walked += 4;
+        break;
+      }
+      if (length < 4 || length > room - walked) goto refused;
       const int blob = BlobTagIndex(type);
       if (blob >= 0) {
         AcceptBlobTag(blob, tag, length, sink);
@@ -156,10 +203,12 @@ int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL
       walked += length;
     }
   }
+  if (walkedEnd != nullptr) *walkedEnd = start + walked;
   return 1;
 
 refused:
   m_header = before;
+  if (walkedEnd != nullptr) *walkedEnd = start;
   OutputDebugStringA("CJpegStreamAnalyze: frame header tag longer than its segment, header ignored\n");
   return 0;
 }
@@ -183,6 +232,63 @@ BOOL CJpegStreamAnalyze::AppendToPicture(const BYTE* bytes, DWORD count) {
   if (count > kPictureBufferBytes - m_pictureLength) return FALSE;
   std::memcpy(m_picture + m_pictureLength, bytes, count);
   m_pictureLength += count;
+  return TRUE;
+}
+
+// The picture holds the data from its start-of-image marker on, byte for byte, up to the
+// position; the body up to `end` joins it once. A picture that already holds bytes beyond
+// `end` (the line break and the first bytes of a boundary that was still arriving) is cut back.
+BOOL CJpegStreamAnalyze::AppendBodyUpTo(DWORD end) {
+  if (end <= m_position) {
+    m_pictureLength = end - m_pictureStart;
+    return TRUE;
+  }
+  if (!AppendToPicture(m_data + m_position, end - m_position)) return FALSE;
+  m_position = end;
+  return TRUE;
+}
+
+// The offset where the part's declared Content-Length ends it, read from the part's header
+// lines between the boundary and the picture's marker; 0 when the part declares none (or
+// declares a length that could not hold a picture starting at the marker).
+DWORD CJpegStreamAnalyze::DeclaredPartEnd(DWORD headers, DWORD marker) const {
+  const char* text = reinterpret_cast<const char*>(m_data);
+  const char* end = text + marker;
+  // The rest of the boundary's own line comes first.
+  const char* line = static_cast<const char*>(std::memchr(text + headers, '\n', marker - headers));
+  DWORD length = 0;
+  BOOL declared = FALSE;
+  while (line != nullptr && ++line < end) {
+    const char* next = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+    if (next == nullptr) break;
+    const char* lineEnd = next > line && next[-1] == '\r' ? next - 1 : next;
+    if (lineEnd == line) {  // the blank line: the part's body starts behind it
+      const ULONGLONG bodyEnd = static_cast<ULONGLONG>(next + 1 - text) + length;
+      return declared && bodyEnd > static_cast<ULONGLONG>(marker) + 2 ? static_cast<DWORD>(bodyEnd) : 0;
+    }
+    if (IsContentLength(line, lineEnd)) declared = ParseLength(line + kContentLengthName.size(), lineEnd, &length);
+    line = next;
+  }
+  return 0;
+}
+
+// A live picture whose part began at a boundary is complete before the boundary behind it
+// arrives: with a declared length, once that many bytes are in and the picture's markers do
+// not run on past them (they end inside, or cannot be followed); without one, once its
+// end-of-image marker is in. A length its markers contradict leaves the end to the boundary.
+BOOL CJpegStreamAnalyze::CompleteBeforeBoundary() {
+  if (!m_boundaryAtPosition) return FALSE;
+  const CJpegEndFinder::Result walk = m_endFinder.Walk(m_picture, m_pictureLength);
+  if (m_declaredEnd != 0) {
+    const DWORD declared = m_declaredEnd - m_pictureStart;
+    if (m_pictureLength < declared) return FALSE;
+    if (walk == CJpegEndFinder::Result::kMore) return FALSE;
+    if (walk == CJpegEndFinder::Result::kEnd && m_endFinder.End() > declared) return FALSE;
+    m_pictureLength = declared;
+    return TRUE;
+  }
+  if (walk != CJpegEndFinder::Result::kEnd) return FALSE;
+  m_pictureLength = m_endFinder.End();
   return TRUE;
 }
 
@@ -229,6 +335,9 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
     *result = 0;
     return Step::kEnd;
   }
+  m_pictureStart = m_position;
+  m_declaredEnd = m_boundaryAtPosition && StreamMode() == 1 ? DeclaredPartEnd(from, m_position) : 0;
+  m_endFinder.Reset();
   AppendToPicture(m_data + m_position, 2);
   m_position += 2;
   m_tagBlockOffset = 0;
@@ -239,10 +348,17 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
     m_header = JpegFrameHeader{};
     m_header.tag12 = 1;
     m_state = kCommentSegment;
+    m_atSegmentLength = TRUE;
   } else {
-    m_state = kPictureBody;
+    EnterBody();
   }
   return Step::kContinue;
+}
+
+void CJpegStreamAnalyze::EnterBody() {
+  m_state = kPictureBody;
+  m_bodyStart = m_position;
+  m_boundarySearch = m_position;
 }
 
 // A part without a picture (a device's error text, junk on the line) is skipped to the next
@@ -266,9 +382,20 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
     *result = 0;
     return Step::kEnd;
   }
+  if (!m_atSegmentLength) {  // behind a segment: the next one of the header, or the body
+    if (IsCommentMarker(m_data + m_position)) {
+      AppendToPicture(m_data + m_position, 2);
+      m_position += 2;
+      m_atSegmentLength = TRUE;
+    } else {
+      AnnounceBlobTags();
+      EnterBody();
+    }
+    return Step::kContinue;
+  }
   const DWORD length = ReadBigEndian16(m_data + m_position);
   if (length < 2) {  // not a segment length: leave the bytes to the decoder as they are
-    m_state = kPictureBody;
+    EnterBody();
     return Step::kContinue;
   }
   if (length > Available()) {
@@ -277,14 +404,18 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
   }
   const BOOL timeTaken = m_header.seconds != 0;
   const BYTE* tags = m_data + m_position + 2;
-  const DWORD walk = length >= 4 ? length - 4 : 0;  // the segment's last two bytes are not tags
-  if (ParseHeaderTags(tags, tags + walk, timeTaken) == 1 && m_header.seconds > kFrameHeaderMinimumSeconds &&
-      m_owner != nullptr) {
+  const BYTE* segmentEnd = m_data + m_position + length;
+  const DWORD walk = length >= 4 ? length - 4 : 0;  // the segment's last two bytes start no tag
+  const BYTE* walkedEnd = tags;
+  if (ParseHeaderTags(tags, tags + walk, segmentEnd, timeTaken, &walkedEnd) == 1 &&
+      m_header.seconds > kFrameHeaderMinimumSeconds && m_owner != nullptr) {
     m_owner->AnalyzerSetCurrentHeader(m_header);
   }
-  if (m_tagBlockLength == 0 && walk != 0) {
+  // The block handed to the host: the walked span, or the tags read when they fill the segment.
+  const DWORD block = std::max<DWORD>(walk, static_cast<DWORD>(walkedEnd - tags));
+  if (m_tagBlockLength == 0 && block != 0) {
     m_tagBlockOffset = m_pictureLength + 2;
-    m_tagBlockLength = walk;
+    m_tagBlockLength = block;
   }
   if (!AppendToPicture(m_data + m_position, length)) {
     ResetAll(Outcome::kDropped);
@@ -292,55 +423,51 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
     return Step::kEnd;
   }
   m_position += length;
-  if (Available() < 2) {
-    *result = 0;
-    return Step::kEnd;
-  }
-  if (IsCommentMarker(m_data + m_position)) {
-    AppendToPicture(m_data + m_position, 2);
-    m_position += 2;
-    return Step::kContinue;  // the next segment of the header
-  }
-  AnnounceBlobTags();
-  m_state = kPictureBody;
+  m_atSegmentLength = FALSE;
   return Step::kContinue;
 }
 
+// Live mode: the body ends at the next boundary, found by a search that goes on from where the
+// last call left it, or before it when the picture is complete already. The other picture
+// modes end it at the data end.
 CJpegStreamAnalyze::Step CJpegStreamAnalyze::PictureBodyStep(int* result) {
   const LONG mode = StreamMode();
-  DWORD end = m_dataLength;
-  BOOL complete = FALSE;
-  if (mode == 1) {
-    DWORD boundary = m_position;
-    complete = FindBoundary(&boundary, m_dataLength);
-    if (complete) end = boundary;
-  } else if (mode == 2 || mode == 5 || mode == 8) {
-    complete = TRUE;
-  } else {
+  if (mode != 1 && mode != 2 && mode != 5 && mode != 8) {
     ResetAll(Outcome::kDropped);
     *result = 0;
     return Step::kEnd;
   }
-  if (!AppendToPicture(m_data + m_position, BodyEnd(m_position, end, complete && mode == 1) - m_position)) {
+  DWORD boundary = std::max(m_boundarySearch, m_bodyStart);
+  const BOOL atBoundary = mode == 1 && FindBoundary(&boundary, m_dataLength);
+  const BOOL complete = atBoundary || mode != 1;
+  if (!AppendBodyUpTo(atBoundary ? BodyEnd(m_bodyStart, boundary, TRUE) : m_dataLength)) {
     ResetAll(Outcome::kDropped);  // larger than any picture a device sends
     *result = 0;
     return Step::kEnd;
   }
-  if (complete) {
-    m_position = end;
-    m_outcome = *result == 1 ? Outcome::kPicture : Outcome::kDropped;
-    return Step::kEnd;
+  if (atBoundary) m_position = boundary;
+  if (!complete) {
+    // Starts closer to the data end than the boundary's length could not be judged yet.
+    if (m_dataLength > kBoundaryLength) m_boundarySearch = std::max(m_boundarySearch, m_dataLength - kBoundaryLength);
+    if (!CompleteBeforeBoundary()) {
+      *result = 0;
+      return Step::kEnd;
+    }
+    m_position = m_pictureStart + m_pictureLength;
+    m_endedBeforeBoundary = TRUE;
   }
-  m_position = 0;
-  m_dataLength = 0;
-  *result = 0;
+  m_outcome = *result == 1 ? Outcome::kPicture : Outcome::kDropped;
   return Step::kEnd;
 }
 
 int CJpegStreamAnalyze::AnalyzeHttpSession() {
-  for (BlobTag& blob : m_blobs) blob.currentLength = 0;
+  // A call that goes on inside a picture keeps what its header's tags showed so far.
+  if (!m_continuing) {
+    for (BlobTag& blob : m_blobs) blob.currentLength = 0;
+  }
   m_outcome = Outcome::kNeedMore;
   m_endMarker = 0;
+  m_endedBeforeBoundary = FALSE;
   if (m_picture == nullptr) {
     OutputDebugStringA("CJpegStreamAnalyze::AnalyzeHttpSession_ImageBufferNULLException\n");
     m_outcome = Outcome::kDropped;

@@ -21,6 +21,10 @@ namespace devicesim {
 
 enum class DeviceKind { kRecorder, kCamera };
 
+// What follows the tag list inside a picture's frame-header segment: two unused bytes, as most
+// devices leave, or nothing (the last tag ends the segment); kAlternate switches every picture.
+enum class HeaderLayout { kSpareBytes, kTagsFillSegment, kAlternate };
+
 struct DeviceConfig {
   DeviceKind kind = DeviceKind::kRecorder;
   std::string host = "127.0.0.1";
@@ -40,14 +44,21 @@ struct DeviceConfig {
   int width = 640;
   int height = 480;
   int quality = 80;
-  int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
+  int distinctPictures = 16;    // pre-encoded pictures each stream cycles through, from the first
+  int streams = 32;             // connections served at once (a stream holds one for its life)
   double fps = 10.0;            // 0: as fast as the link takes them
+  bool partLength = true;       // parts declare their Content-Length (some devices do not)
   int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
+  // >0: the device ends each live stream answer after this many whole pictures (cameras that
+  // serve one picture per request): when the next picture would be due it writes the close
+  // delimiter instead and closes the connection. 0: it streams until the client goes.
+  int livePicturesPerConnection = 0;
   // End of the recording, seconds since 1970 (0: now); "play latest" starts 10 s before it.
   uint32_t recordingEndSeconds = 0;
   // Tag 14 and 15 blobs carried in every picture (empty: none).
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
+  HeaderLayout headerLayout = HeaderLayout::kAlternate;
 };
 
 // Fault switches; each may be changed while the device runs.
@@ -59,6 +70,9 @@ struct DeviceFaults {
   std::atomic<bool> unresponsive{false};   // requests are accepted but never answered
   std::atomic<int> bytesPerSecond{0};      // >0: the stream is throttled to this rate
   std::atomic<int> oversizedTagEvery{0};   // >0: every n-th picture has a tag longer than its segment
+  // While set, a stream that has written a picture waits before the boundary of its next part
+  // (the picture's part is complete on the wire, the boundary that follows it is not).
+  std::atomic<bool> holdBoundary{false};
 };
 
 // Where a recorder session's picture stream stands: live pictures, or playback of the
@@ -157,8 +171,9 @@ class DeviceSimulator {
   int OpenStreams() const;
   // Live session identifiers the device handed out and still holds.
   std::vector<std::string> Sessions() const;
-  // Called for every picture after its last byte went to the connection (sequence number as
-  // drawn into the picture, monotonic time).
+  // Called for every picture after its last byte went to the connection, with the picture's
+  // number on its connection (0 for the first; the number drawn into it is that modulo
+  // distinctPictures) and the monotonic time.
   void SetPictureWrittenHook(std::function<void(uint32_t, std::chrono::steady_clock::time_point)> hook);
   // Bytes of pre-encoded picture `n` (without frame header), as the stream sends them.
   std::vector<uint8_t> PictureBytes(int n) const;

@@ -50,9 +50,9 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes ToBytes(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);
-// A minimal picture: SOI, optional comment segment with `tags` (plus two unused bytes),
-// `body` filler bytes, EOI.
-Bytes FakePicture(const Bytes& tags, size_t body = 32);
+// A minimal picture: SOI, optional comment segment with `tags` followed by `spare` unused
+// bytes (most devices leave two; some fill the segment with tags), `body` filler bytes, EOI.
+Bytes FakePicture(const Bytes& tags, size_t body = 32, size_t spare = 2);
 Bytes Tag(uint16_t type, const Bytes& value);
 Bytes TimeTag(uint16_t type, uint32_t seconds, uint8_t sign, uint8_t hours, uint8_t minutes, uint8_t summer);
 Bytes Be16(uint16_t v);
@@ -60,7 +60,8 @@ Bytes Be32(uint32_t v);
 // "--myboundary\r\n" + headers + "\r\n" + picture + "\r\n".
 Bytes Part(const Bytes& picture, const std::string& headers = "Content-Type: image/jpeg\r\n");
 
-// Drives an analyser over a stream fed in chunks, as the receive thread does.
+// Drives an analyser over a stream fed in chunks, as the receive thread does (a picture left
+// unfinished by one chunk goes on with the next).
 class StreamFeeder {
  public:
   explicit StreamFeeder(CJpegStreamAnalyze& analyzer) : analyzer_(analyzer) {}
@@ -68,6 +69,8 @@ class StreamFeeder {
   void Feed(const uint8_t* data, size_t size);
   void FeedInChunks(const Bytes& stream, size_t chunk);
   const std::vector<Bytes>& Pictures() const { return pictures_; }
+  // Per picture: it left before the boundary behind it arrived.
+  const std::vector<bool>& BeforeBoundary() const { return beforeBoundary_; }
   int Drops() const { return drops_; }
 
  private:
@@ -75,6 +78,7 @@ class StreamFeeder {
   CJpegStreamAnalyze& analyzer_;
   Bytes buffer_;
   std::vector<Bytes> pictures_;
+  std::vector<bool> beforeBoundary_;
   int drops_ = 0;
 };
 
