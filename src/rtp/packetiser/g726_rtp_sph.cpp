@@ -12,15 +12,7 @@
 CUnknown* CALLBACK CreateG726RtpSphFilter(LPUNKNOWN outer, HRESULT* phr) { return CG726RTPSPH::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CG726RTPSPH::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  CG726RTPSPH* filter = new (std::nothrow) CG726RTPSPH(outer, &hr);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
+  return CreateFilter<CG726RTPSPH>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CG726RTPSPH(o, h); });
 }
 
 CG726RTPSPH::CG726RTPSPH(LPUNKNOWN outer, HRESULT*)

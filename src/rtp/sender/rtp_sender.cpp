@@ -16,15 +16,8 @@
 CUnknown* CALLBACK CreateDovlRtpSender(LPUNKNOWN outer, HRESULT* phr) { return cDOVLSend_core_main::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK cDOVLSend_core_main::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  cDOVLSend_core_main* sender = new (std::nothrow) cDOVLSend_core_main(outer, &hr);
-  if (sender == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete sender;
-    sender = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return sender;
+  return CreateFilter<cDOVLSend_core_main>(
+      outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) cDOVLSend_core_main(o, h); });
 }
 
 cDOVLSend_core_main::cDOVLSend_core_main(LPUNKNOWN outer, HRESULT* phr)
