@@ -119,7 +119,7 @@ TEST_P(SenderRtcp, AByeRemovesTheMemberAndHandsTheHostTheReason) {
 
 TEST_P(SenderRtcp, InvalidAndOwnCompoundsChangeNothing) {
   Send(Join({Sdes(kPeer, {{1, "first packet is no report"}}), ReceiverReport(kPeer)}));
-  std::vector<RtpGraphTest::Event> events;
+  std::vector<rtp_test::GraphEvent> events;
   ASSERT_TRUE(rtp_test::WaitUntil([&] {
     for (const auto& event : TakeEvents()) events.push_back(event);
     for (const auto& event : events) {

@@ -22,16 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include "lumora/g726_rtp_sph.h"
-#include "lumora/media_types.h"
-#include "lumora/rtp_sender.h"
-#include "module/class_factories.h"
-#include "push_source.h"
-#include "rtp_graph.h"
+#include "sound_graph.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
+using rtp_sender_test::ReadFileBytes;
+using rtp_sender_test::SoundFixture;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kPatience{20000};
@@ -59,13 +56,6 @@ const SoundCase kCases[] = {
      "application/x-rtp,media=audio,clock-rate=8000,encoding-name=PCMU,payload=96", "rtppcmudepay ! mulawdec", "PCMU"},
 };
 
-std::string Fixture(const std::string& name) { return std::string(LUMORA_RTP_SENDER_FIXTURES) + "/" + name; }
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The samples of a WAV file's data chunk.
 Bytes WavData(const Bytes& wav) {
   for (size_t at = 12; at + 8 <= wav.size();) {
@@ -76,75 +66,17 @@ Bytes WavData(const Bytes& wav) {
   return {};
 }
 
-template <class T>
-T* Query(IUnknown* object, REFIID iid) {
-  T* out = nullptr;
-  object->QueryInterface(iid, reinterpret_cast<void**>(&out));
-  return out;
-}
-
-IBaseFilter* Make(CUnknown* (*create)(LPUNKNOWN, HRESULT*)) {
-  HRESULT hr = E_FAIL;
-  CUnknown* object = create(nullptr, &hr);
-  EXPECT_EQ(hr, S_OK);
-  return Query<IBaseFilter>(object->NonDelegatingUnknown(), IID_IBaseFilter);
-}
-
-class SoundToTools : public rtp_test::RtpGraphTest, public ::testing::WithParamInterface<SoundCase> {
+class SoundToTools : public rtp_sender_test::SoundGraph, public ::testing::WithParamInterface<SoundCase> {
  protected:
-  void TearDown() override {
-    if (sender_ != nullptr) sender_->Release();
-    if (packetiser_ != nullptr) packetiser_->Release();
-    RtpGraphTest::TearDown();
-  }
-
-  // push source -> packetiser (one packet per 20 ms sample) -> sender, unicast to loopback.
+  // Unicast to loopback, RTP only.
   void Build(int port) {
-    const SoundCase& c = GetParam();
-    CMediaType type;
-    type.SetType(&MEDIATYPE_Audio);
-    const FOURCCMap g726(0x0045);
-    type.SetSubtype(c.muLaw ? &MEDIASUBTYPE_MULAW : &g726);
-    source_ = new rtp_test::PushSource(type, 4096);
-    Add(source_, u"Sound");
-    IBaseFilter* packetiser = Make(CreateG726RtpSphFilter);
-    IBaseFilter* sender = Make(CreateDovlRtpSender);
-    Add(packetiser, u"Packetiser");
-    Add(sender, u"Sender");
-    packetiser_ = Query<IG726RTPSPH>(packetiser, IID_IG726RTPSPH);
-    sender_ = Query<IDOVLSend_DOVLRTPSender>(sender, IID_IDOVLSend_DOVLRTPSender);
-    packetiser->Release();
-    sender->Release();
-    ASSERT_EQ(S_OK, packetiser_->put_PacketSize(0));
-    ASSERT_EQ(S_OK, packetiser_->put_PayloadType(c.payloadType));
+    BuildSound(GetParam().muLaw, GetParam().payloadType);
     ASSERT_EQ(S_OK, sender_->put_Multicast(0));
     ASSERT_EQ(S_OK, sender_->put_Address("127.0.0.1"));
     ASSERT_EQ(S_OK, sender_->put_Port(static_cast<ULONG>(port)));
-    ASSERT_EQ(S_OK, Connect(source_, packetiser));
-    ASSERT_EQ(S_OK, Connect(packetiser, sender));
-    ASSERT_EQ(S_OK, Run());
     ASSERT_EQ(S_OK, sender_->StartSend());
   }
-
-  // The input in 20 ms samples at the pace of live sound; true once the sender sent them all.
-  bool Play(const Bytes& input) {
-    const size_t chunk = GetParam().chunk;
-    const auto start = std::chrono::steady_clock::now();
-    DWORD packets = 0;
-    for (size_t at = 0; at < input.size(); at += chunk, ++packets) {
-      std::this_thread::sleep_until(start + milliseconds(20) * packets);
-      if (source_->Push(input.data() + at, std::min(chunk, input.size() - at)) != S_OK) return false;
-    }
-    return rtp_test::WaitUntil([&] {
-      DOVLSendSenderInfo info{};
-      sender_->GetSenderInfo(&info);
-      return info.packetCount == packets;
-    });
-  }
-
-  rtp_test::PushSource* source_ = nullptr;
-  IG726RTPSPH* packetiser_ = nullptr;
-  IDOVLSend_DOVLRTPSender* sender_ = nullptr;
+  bool PlayInput() { return Play(ReadFileBytes(SoundFixture(GetParam().input)), GetParam().chunk); }
 };
 
 TEST_P(SoundToTools, GStreamerDecodesItToTheInputsPcm) {
@@ -155,15 +87,15 @@ TEST_P(SoundToTools, GStreamerDecodesItToTheInputsPcm) {
                           "' ! rtpjitterbuffer ! " + c.gstDecode + " ! wavenc ! filesink buffer-mode=unbuffered location='" + out + "'");
   ASSERT_TRUE(rtptest::WaitUntilPortHeld(port, kPatience)) << gst.Output();
   Build(port);
-  const Bytes reference = ReadBytes(Fixture(c.reference));
-  ASSERT_TRUE(Play(ReadBytes(Fixture(c.input))));
+  const Bytes reference = ReadFileBytes(SoundFixture(c.reference));
+  ASSERT_TRUE(PlayInput());
   // The jitter buffer hands out what it holds after its latency; then the end of the stream.
-  ASSERT_TRUE(rtp_test::WaitUntil([&] { return ReadBytes(out).size() >= 44 + reference.size(); }, 10000)) << gst.Output();
+  ASSERT_TRUE(rtp_test::WaitUntil([&] { return ReadFileBytes(out).size() >= 44 + reference.size(); }, 10000)) << gst.Output();
   gst.Interrupt();
   int exit = -1;
   ASSERT_TRUE(gst.Wait(kPatience, &exit)) << gst.Output();
   EXPECT_EQ(exit, 0) << gst.Output();
-  const Bytes decoded = WavData(ReadBytes(out));
+  const Bytes decoded = WavData(ReadFileBytes(out));
   ASSERT_EQ(decoded.size(), reference.size());
   EXPECT_TRUE(decoded == reference) << "GStreamer's PCM differs from ffmpeg's decoding of the input";
 }
@@ -183,13 +115,13 @@ TEST_P(SoundToTools, FfmpegDecodesItFromAnSdpToTheInputsPcm) {
                              "' -flush_packets 1 -f s16le -ac 1 '" + out + "'");
   ASSERT_TRUE(rtptest::WaitUntilPortHeld(port, kPatience)) << ffmpeg.Output();
   Build(port);
-  const Bytes reference = ReadBytes(Fixture(c.reference));
-  ASSERT_TRUE(Play(ReadBytes(Fixture(c.input))));
+  const Bytes reference = ReadFileBytes(SoundFixture(c.reference));
+  ASSERT_TRUE(PlayInput());
   // Every packet is written out as it is decoded (flush_packets): once the file holds all the
   // sound, ffmpeg has nothing more to give and goes with the test (it would wait out its
   // receive time-out, deaf to signals).
-  ASSERT_TRUE(rtp_test::WaitUntil([&] { return ReadBytes(out).size() >= reference.size(); }, 15000)) << ffmpeg.Output();
-  EXPECT_TRUE(ReadBytes(out) == reference) << "ffmpeg's PCM differs from its decoding of the input";
+  ASSERT_TRUE(rtp_test::WaitUntil([&] { return ReadFileBytes(out).size() >= reference.size(); }, 15000)) << ffmpeg.Output();
+  EXPECT_TRUE(ReadFileBytes(out) == reference) << "ffmpeg's PCM differs from its decoding of the input";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, SoundToTools, ::testing::ValuesIn(kCases),

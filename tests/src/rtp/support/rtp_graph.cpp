@@ -61,11 +61,11 @@ HRESULT RtpGraphTest::Stop() {
   return hr;
 }
 
-std::vector<RtpGraphTest::Event> RtpGraphTest::TakeEvents(DWORD waitMs) {
-  std::vector<Event> events;
+std::vector<GraphEvent> RtpGraphTest::TakeEvents(DWORD waitMs) {
+  std::vector<GraphEvent> events;
   IMediaEvent* source = nullptr;
   graph_->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&source));
-  Event event{};
+  GraphEvent event{};
   LONG timeout = static_cast<LONG>(waitMs);
   while (source->GetEvent(&event.code, &event.param1, &event.param2, timeout) == S_OK) {
     events.push_back(event);

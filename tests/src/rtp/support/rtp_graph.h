@@ -17,6 +17,13 @@ namespace rtp_test {
 // Polls `done` every 5 ms until it holds or `timeoutMs` passed.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 
+// A filter-graph event as the host takes it.
+struct GraphEvent {
+  LONG code;
+  LONG_PTR param1;
+  LONG_PTR param2;
+};
+
 class RtpGraphTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -28,12 +35,7 @@ class RtpGraphTest : public ::testing::Test {
   HRESULT Run();
   HRESULT Stop();
   // The filter-graph events waiting, taken from the graph (their parameters are not freed).
-  struct Event {
-    LONG code;
-    LONG_PTR param1;
-    LONG_PTR param2;
-  };
-  std::vector<Event> TakeEvents(DWORD waitMs = 0);
+  std::vector<GraphEvent> TakeEvents(DWORD waitMs = 0);
 
   lumora::test::TempFolder folder_{"lumora-rtp-"};
   IGraphBuilder* graph_ = nullptr;

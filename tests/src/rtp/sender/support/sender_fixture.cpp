@@ -3,6 +3,7 @@
 #include <dshow_pins.h>
 
 #include "lumora/media_types.h"
+#include "sound_graph.h"
 
 namespace rtp_sender_test {
 
@@ -147,6 +148,7 @@ void SenderTest::SetUp() {
 }
 
 void SenderTest::TearDown() {
+  if (graph_ != nullptr) FreeByeReasons(TakeEvents());
   RtpGraphTest::TearDown();
   ReleaseSender();
 }
