@@ -12,6 +12,7 @@
 #include "module_handle.h"
 #include "pages_command.h"
 #include "playback_command.h"
+#include "send_command.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ const Command kCommands[] = {
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
+    {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 
 int Usage() {
