@@ -12,6 +12,7 @@
 #include "registered_module.h"
 #include "rtcp_writer.h"
 #include "sender_fixture.h"
+#include "sound_graph.h"
 
 namespace rtp_sender_test {
 namespace {
@@ -134,13 +135,7 @@ TEST_F(SenderPages, RtcpPageShowsTheSession) {
   UdpPeer peer(AF_INET);
   constexpr DWORD kPeer = 0x00ABCDEF;
   ASSERT_TRUE(peer.SendTo(static_cast<WORD>(port + 1), Join({ReceiverReport(kPeer), Sdes(kPeer, {{1, "peer@test"}, {6, "tool"}})})));
-  ASSERT_TRUE(rtp_test::WaitUntil([&] {
-    LONG count = 0;
-    DWORD* ssrcs = nullptr;
-    if (sender_->GetMembers(&count, &ssrcs) != S_OK) return false;
-    CoTaskMemFree(ssrcs);
-    return count == 2;
-  }));
+  ASSERT_TRUE(rtp_test::WaitUntil([&] { return MembersOf(sender_).size() == 2; }));
   ULONG local = 0;
   sender_->get_SSRC(&local);
   lumora::PropertyFramePage& page = Open(1);

@@ -11,6 +11,7 @@
 #include "rtcp_writer.h"
 #include "rtp/session/ntp_time.h"
 #include "sender_fixture.h"
+#include "sound_graph.h"
 
 namespace rtp_sender_test {
 namespace {
@@ -29,20 +30,10 @@ class SenderRtcp : public SenderTest, public ::testing::WithParamInterface<int> 
     ASSERT_TRUE(peer_.Ok());
   }
   void Send(const Bytes& compound) { ASSERT_TRUE(peer_.SendTo(static_cast<WORD>(port_ + 1), compound)); }
-  std::vector<DWORD> Members() {
-    LONG count = 0;
-    DWORD* ssrcs = nullptr;
-    if (sender_->GetMembers(&count, &ssrcs) != S_OK) return {};
-    std::vector<DWORD> out(ssrcs, ssrcs + count);
-    CoTaskMemFree(ssrcs);
-    return out;
-  }
+  std::vector<DWORD> Members() { return MembersOf(sender_); }
   std::string Item(DWORD ssrc, LONG type) {
-    char* text = nullptr;
-    if (sender_->GetSdesItem(ssrc, type, &text) != S_OK) return "(none)";
-    std::string out = text;
-    CoTaskMemFree(text);
-    return out;
+    const std::string text = SdesItemOf(sender_, ssrc, type);
+    return text.empty() ? "(none)" : text;
   }
   DWORD LocalSsrc() {
     ULONG ssrc = 0;

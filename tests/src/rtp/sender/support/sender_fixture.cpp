@@ -2,7 +2,10 @@
 
 #include <dshow_pins.h>
 
+#include <algorithm>
+
 #include "lumora/media_types.h"
+#include "packets.h"
 #include "sound_graph.h"
 
 namespace rtp_sender_test {
@@ -61,15 +64,9 @@ WORD FreePortPair() {
 }
 
 Bytes Packet(WORD sequence, DWORD timestamp, DWORD ssrc, BYTE payloadType, size_t payload, BYTE fill, BYTE firstByte) {
-  Bytes out(12 + payload, fill);
+  Bytes out = rtp_session_test::RtpPacket(sequence, timestamp, ssrc, payloadType, payload);
+  std::fill(out.begin() + 12, out.end(), fill);
   out[0] = firstByte;
-  out[1] = payloadType & 0x7F;
-  out[2] = static_cast<BYTE>(sequence >> 8);
-  out[3] = static_cast<BYTE>(sequence);
-  for (int i = 0; i < 4; ++i) {
-    out[4 + i] = static_cast<BYTE>(timestamp >> (24 - 8 * i));
-    out[8 + i] = static_cast<BYTE>(ssrc >> (24 - 8 * i));
-  }
   return out;
 }
 

@@ -95,18 +95,18 @@ DOVLSendSenderInfo SoundGraph::SenderInfo() {
   return info;
 }
 
-std::vector<DWORD> SoundGraph::Members() {
+std::vector<DWORD> MembersOf(IDOVLSend_DOVLRTPSender* sender) {
   LONG count = 0;
   DWORD* ssrcs = nullptr;
-  if (sender_->GetMembers(&count, &ssrcs) != S_OK) return {};
+  if (sender->GetMembers(&count, &ssrcs) != S_OK) return {};
   std::vector<DWORD> out(ssrcs, ssrcs + count);
   CoTaskMemFree(ssrcs);
   return out;
 }
 
-std::string SoundGraph::SdesItem(DWORD ssrc, LONG type) {
+std::string SdesItemOf(IDOVLSend_DOVLRTPSender* sender, DWORD ssrc, LONG type) {
   char* text = nullptr;
-  if (sender_->GetSdesItem(ssrc, type, &text) != S_OK) return {};
+  if (sender->GetSdesItem(ssrc, type, &text) != S_OK) return {};
   std::string out = text;
   CoTaskMemFree(text);
   return out;

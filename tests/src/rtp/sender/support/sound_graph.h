@@ -17,6 +17,10 @@
 namespace rtp_sender_test {
 
 std::string SoundFixture(const std::string& name);
+// The SSRCs of the session's members (empty while it does not run), a participant's SDES item
+// (empty when it has none).
+std::vector<DWORD> MembersOf(IDOVLSend_DOVLRTPSender* sender);
+std::string SdesItemOf(IDOVLSend_DOVLRTPSender* sender, DWORD ssrc, LONG type);
 // The host's part of a BYE event (EC_USER+4): its reason text is the host's to free.
 void FreeByeReasons(const std::vector<rtp_test::GraphEvent>& events);
 std::vector<BYTE> ReadFileBytes(const std::string& path);
@@ -30,8 +34,8 @@ class SoundGraph : public rtp_test::RtpGraphTest {
   // Samples of `chunk` bytes every 20 ms; true once the sender sent every one.
   bool Play(const std::vector<BYTE>& input, size_t chunk);
   DOVLSendSenderInfo SenderInfo();
-  std::vector<DWORD> Members();
-  std::string SdesItem(DWORD ssrc, LONG type);
+  std::vector<DWORD> Members() { return MembersOf(sender_); }
+  std::string SdesItem(DWORD ssrc, LONG type) { return SdesItemOf(sender_, ssrc, type); }
 
   rtp_test::PushSource* source_ = nullptr;
   IG726RTPSPH* packetiser_ = nullptr;
