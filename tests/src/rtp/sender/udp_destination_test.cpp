@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "rtp/common/udp_destination.h"
 
 namespace {
@@ -28,7 +31,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, AddressKinds,
                                            KindCase{"fe80::1", AddressKind::kUnicast},
                                            KindCase{"::1", AddressKind::kUnicast},
                                            KindCase{"camera.local", AddressKind::kName},
-                                           KindCase{"224.0.0", AddressKind::kName}));
+                                           KindCase{"224.0.0", AddressKind::kName}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* c = info.param.text; *c != '\0'; ++c) name += std::isalnum(*c) ? *c : '_';
+                           return name;
+                         });
 
 TEST(UdpDestination, ResolvesEitherFamilyWithThePort) {
   UdpAddress address;
