@@ -26,13 +26,13 @@
 #include <gst/gst.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../include/lumora/class_ids.h"
 #include "../include/lumora/rtp_sender.h"
 #include "../include/lumora/media_types.h"
+#include "bench_module.h"
 #include "bench_process.h"
 #include "bench_stats.h"
 #include "push_source.h"
@@ -46,23 +46,6 @@ constexpr DWORD kAhead = 1024;  // packets the producer may be ahead of the send
 constexpr int kLook = 256;      // packets between two looks
 
 HMODULE g_module = nullptr;
-
-std::string ModulePath() {
-  char exe[1024] = {};
-  GetModuleFileNameA(nullptr, exe, sizeof(exe));
-  return (std::filesystem::path(exe).parent_path().parent_path() / "lib" / "LumoraDsFilters.so").string();
-}
-
-IUnknown* CreateFromModule(REFCLSID clsid) {
-  typedef HRESULT(STDAPICALLTYPE * GetClassObjectFn)(REFCLSID, REFIID, void**);
-  auto entry = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "DllGetClassObject")));
-  IClassFactory* factory = nullptr;
-  if (entry == nullptr || FAILED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) return nullptr;
-  IUnknown* object = nullptr;
-  factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
-  factory->Release();
-  return object;
-}
 
 std::vector<std::vector<BYTE>> Packets() {
   std::vector<std::vector<BYTE>> packets(kPackets, std::vector<BYTE>(kPacketBytes, 0xD5));
@@ -116,7 +99,7 @@ Run RunModule(const std::vector<std::vector<BYTE>>& packets, int port) {
   Run run;
   IGraphBuilder* graph = nullptr;
   CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, reinterpret_cast<void**>(&graph));
-  IUnknown* object = CreateFromModule(CLSID_DovlRtpSender);
+  IUnknown* object = bench::CreateFromModule<IUnknown>(g_module, CLSID_DovlRtpSender, IID_IUnknown);
   if (graph == nullptr || object == nullptr) return run;
   IBaseFilter* filter = nullptr;
   IDOVLSend_DOVLRTPSender* sender = nullptr;
@@ -250,9 +233,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   gst_init(nullptr, nullptr);
   CoInitialize(nullptr);
-  g_module = LoadLibraryA(ModulePath().c_str());
+  g_module = LoadLibraryA(bench::ModulePath().c_str());
   if (g_module == nullptr) {
-    std::printf("the module %s could not be loaded\n", ModulePath().c_str());
+    std::printf("the module %s could not be loaded\n", bench::ModulePath().c_str());
     return 1;
   }
   benchmark::RegisterBenchmark("RtpPacketsToLoopback", BM_RtpPacketsToLoopback)
