@@ -20,6 +20,8 @@
 
 #include <objbase.h>
 
+#include "lumora/rtp_payload_handlers.h"
+
 // {EB8953A0-E6C2-47FD-8DAF-D865B379866E}
 DEFINE_GUID(IID_IG726RTPSPH, 0xeb8953a0, 0xe6c2, 0x47fd, 0x8d, 0xaf, 0xd8, 0x65, 0xb3, 0x79, 0x86, 0x6e);
 // {AE4C38BA-F075-4378-BACA-D460EC539CC5}
@@ -37,13 +39,6 @@ DECLARE_INTERFACE_(IG726RTPSPH, IUnknown) {
   STDMETHOD(put_Mute)(LONG mute) PURE;
 };
 
-DECLARE_INTERFACE_(IG726RTPSPHLog, IUnknown) {
-  // 0 turns logging off; any other value needs an open log file (E_FAIL without one).
-  STDMETHOD(put_LogMode)(LONG mode) PURE;
-  STDMETHOD(get_LogMode)(LONG* mode) PURE;
-  // Opens the named file for appending and writes the header line; E_FAIL for a missing or
-  // empty name, while the mode is not 0, or when the file cannot be opened.
-  STDMETHOD(put_LogFile)(const char* path) PURE;
-  // Copies the name into `path`, which holds 256 bytes.
-  STDMETHOD(get_LogFile)(char* path) PURE;
-};
+// The RTP family's log interface (IRphLog's layout): the mode is kept for the host and the log
+// page, and the file holds its header line and a line for each sample refused.
+DECLARE_INTERFACE_(IG726RTPSPHLog, IRphLog){};

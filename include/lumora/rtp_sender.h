@@ -45,6 +45,8 @@
 
 #include <objbase.h>
 
+#include "lumora/rtp_payload_handlers.h"
+
 // {8D2443DB-C901-4FB2-80A3-EFD5811468CF}
 DEFINE_GUID(IID_IDOVLSend_DOVLRTPSender, 0x8d2443db, 0xc901, 0x4fb2, 0x80, 0xa3, 0xef, 0xd5, 0x81, 0x14, 0x68, 0xcf);
 // {A104A4EE-26B3-4DCA-B413-654ADD4F21F5}
@@ -151,16 +153,9 @@ DECLARE_INTERFACE_(IDOVLSend_DOVLRTPSender, IUnknown) {
   STDMETHOD(SetLocalSSRC)(ULONG ssrc) PURE;
 };
 
-DECLARE_INTERFACE_(IDOVLRTPSenderLog, IUnknown) {
-  // 0 off; 1 a line for every packet that fails; 2 also a line for every packet sent. A mode
-  // other than 0 needs an open log file.
-  STDMETHOD(put_LogMode)(LONG mode) PURE;
-  STDMETHOD(get_LogMode)(LONG* mode) PURE;
-  // Opens the named file (at most 255 characters) for appending and writes the header line;
-  // E_FAIL while the mode is not 0.
-  STDMETHOD(put_LogFile)(const char* path) PURE;
-  STDMETHOD(get_LogFile)(char* path) PURE;
-};
+// The RTP family's log interface (IRphLog's layout): mode 1 a line for every packet that fails,
+// mode 2 also one for every packet sent.
+DECLARE_INTERFACE_(IDOVLRTPSenderLog, IRphLog){};
 
 // The partner receiver: only the methods named here are called; the others keep their places.
 DECLARE_INTERFACE_(IDOVLRTPPartnerReceiver, IUnknown) {

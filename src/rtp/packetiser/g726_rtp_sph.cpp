@@ -89,12 +89,9 @@ HRESULT CG726RTPSPH::Refuse(DWORD length) {
   std::snprintf(line, sizeof line, "CG726RTPSPH::Receive: a sample of %lu bytes does not fit in a packet (at most %lu)\n",
                 static_cast<unsigned long>(length), static_cast<unsigned long>(CRtpPacketiser::kMaxPayloadBytes));
   OutputDebugStringA(line);
-  CAutoLock lock(&m_log.Lock());
-  if (m_log.Mode() != 0 && m_log.File().IsOpen()) {
-    char time[40];
-    CLogFile::FormatLogTime(time, sizeof time);
-    m_log.File().Write("%s, %lu, ***Sample Too Large***\n", time, static_cast<unsigned long>(length));
-  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%lu, ***Sample Too Large***", static_cast<unsigned long>(length));
+  m_log.WriteText(kRphLogErrors, text);
   return E_FAIL;
 }
 

@@ -7,11 +7,14 @@
 #include <atomic>
 
 #include "lumora/g726_rtp_sph.h"
-#include "rtp/common/rtp_log_settings.h"
+#include "rtp/handlers/core/rph_log_methods.h"
 #include "rtp/packetiser/rtp_packetiser.h"
 #include "rtp/session/system_rtp_clock.h"
 
-class CG726RTPSPH : public CTransformFilter, public IG726RTPSPH, public IG726RTPSPHLog, public ISpecifyPropertyPages {
+class CG726RTPSPH : public CTransformFilter,
+                    public IG726RTPSPH,
+                    public CRphLogMethods<IG726RTPSPHLog>,
+                    public ISpecifyPropertyPages {
  public:
   static CUnknown* CALLBACK CreateInstance(LPUNKNOWN outer, HRESULT* phr);
 
@@ -37,12 +40,6 @@ class CG726RTPSPH : public CTransformFilter, public IG726RTPSPH, public IG726RTP
   STDMETHODIMP get_Mute(LONG* mute) override;
   STDMETHODIMP put_Mute(LONG mute) override;
 
-  // IG726RTPSPHLog
-  STDMETHODIMP put_LogMode(LONG mode) override;
-  STDMETHODIMP get_LogMode(LONG* mode) override;
-  STDMETHODIMP put_LogFile(const char* path) override;
-  STDMETHODIMP get_LogFile(char* path) override;
-
   static constexpr LONG kOutputBuffers = 100;
   static constexpr LONG kOutputBufferBytes = static_cast<LONG>(CRtpPacketiser::kPacketBytes);
 
@@ -65,5 +62,7 @@ class CG726RTPSPH : public CTransformFilter, public IG726RTPSPH, public IG726RTP
   std::atomic<ULONG> m_packetSize{200};
   std::atomic<LONG> m_mute{0};
 
-  CRtpLogSettings m_log{"G726RTPSPH"};
+  CRphPacketLog& RphLog() override { return m_log; }
+
+  CRphPacketLog m_log{"G726RTPSPH"};
 };

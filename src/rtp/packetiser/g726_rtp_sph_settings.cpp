@@ -1,5 +1,5 @@
-// The packetiser's interfaces. The settings take no lock: each is one value that Receive reads
-// once per packet.
+// The packetiser's settings. They take no lock: each is one value that Receive reads once per
+// packet. The log interface is the RTP family's (CRphLogMethods).
 #include "rtp/packetiser/g726_rtp_sph.h"
 
 STDMETHODIMP CG726RTPSPH::put_PayloadType(LONG payloadType) {
@@ -37,10 +37,3 @@ STDMETHODIMP CG726RTPSPH::put_Mute(LONG mute) {
   m_mute = mute;
   return S_OK;
 }
-
-// The mode is kept for the host and the log page; the log holds the header line and the lines
-// of samples refused.
-STDMETHODIMP CG726RTPSPH::put_LogMode(LONG mode) { return m_log.PutMode(mode); }
-STDMETHODIMP CG726RTPSPH::get_LogMode(LONG* mode) { return m_log.GetMode(mode); }
-STDMETHODIMP CG726RTPSPH::put_LogFile(const char* path) { return m_log.PutFile(path); }
-STDMETHODIMP CG726RTPSPH::get_LogFile(char* path) { return m_log.GetFile(path); }

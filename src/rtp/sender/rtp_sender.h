@@ -21,8 +21,8 @@
 
 #include "common/queue_manage.h"
 #include "lumora/rtp_sender.h"
-#include "rtp/common/rtp_log_settings.h"
 #include "rtp/common/udp_destination.h"
+#include "rtp/handlers/core/rph_log_methods.h"
 #include "rtp/sender/sender_packet_log.h"
 #include "rtp/sender/sender_statistics.h"
 #include "rtp/session/rtcp_notice.h"
@@ -81,7 +81,7 @@ struct SenderChannel {
 
 class cDOVLSend_core_main final : public CUnknown,
                                   public IDOVLSend_DOVLRTPSender,
-                                  public IDOVLRTPSenderLog,
+                                  public CRphLogMethods<IDOVLRTPSenderLog>,
                                   public ISpecifyPropertyPages,
                                   private IRtcpNoticeSink,
                                   private IRtcpReportSource {
@@ -134,12 +134,6 @@ class cDOVLSend_core_main final : public CUnknown,
   STDMETHODIMP GetSdesItem(DWORD ssrc, LONG type, char** text) override;
   STDMETHODIMP GetSenderInfo(DOVLSendSenderInfo* info) override;
   STDMETHODIMP SetLocalSSRC(ULONG ssrc) override;
-
-  // IDOVLRTPSenderLog
-  STDMETHODIMP put_LogMode(LONG mode) override;
-  STDMETHODIMP get_LogMode(LONG* mode) override;
-  STDMETHODIMP put_LogFile(const char* path) override;
-  STDMETHODIMP get_LogFile(char* path) override;
 
   // The pin and the filter.
   void QueuePacket(const BYTE* data, DWORD length);
@@ -248,7 +242,8 @@ class cDOVLSend_core_main final : public CUnknown,
 
   CSenderStatistics m_statistics;
 
-  // Log (its own lock).
-  CRtpLogSettings m_log{"DOVL RTP Sender"};
+  // Log (its own lock); the counter is the RTP send thread's.
+  CRphPacketLog& RphLog() override { return m_log; }
+  CRphPacketLog m_log{"DOVL RTP Sender"};
   DWORD m_logCounter = 0;
 };

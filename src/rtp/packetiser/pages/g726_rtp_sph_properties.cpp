@@ -6,7 +6,7 @@
 #include <new>
 
 #include "module/class_factories.h"
-#include "rtp/common/rtp_log_page.h"
+#include "rtp/handlers/core/pages/rph_log_page.h"
 #include "rtp/common/rtp_page_resources.h"
 
 namespace {
@@ -20,8 +20,7 @@ const lumora::DialogControlTemplate kControls[] = {
     {G726RTPSPHProperties::kPacketSizeEdit, Kind::kEdit, WS_TABSTOP | ES_NUMBER, "", {115, 25, 170, 37}},
 };
 constexpr const char* kTitleText = "G726 RTP SPH";
-constexpr int kLogTitle = 307;
-constexpr const char* kLogTitleText = "G726 RTP SPH Log";
+const RphLogPageKind kLogPage = {"G726 RTP SPH Property Page Log", "G726 RTP SPH Log", &IID_IG726RTPSPHLog};
 
 void RegisterResources() { RegisterRtpPageDialog(G726RTPSPHProperties::kDialog, kControls, G726RTPSPHProperties::kTitle, kTitleText); }
 
@@ -31,15 +30,9 @@ CUnknown* CALLBACK CreateG726RtpSphPropertyPage(LPUNKNOWN outer, HRESULT* phr) {
   return G726RTPSPHProperties::CreateInstance(outer, phr);
 }
 
+// The RTP family's log page over IG726RTPSPHLog.
 CUnknown* CALLBACK CreateG726RtpSphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr) {
-  return CreateG726RtpSphLogPage(outer, phr);
-}
-
-CUnknown* CALLBACK CreateG726RtpSphLogPage(LPUNKNOWN outer, HRESULT* phr) {
-  auto* page = new (std::nothrow) CRtpLogPageOf<IG726RTPSPHLog>(NAME("G726 RTP SPH Property Page Log"), outer,
-                                                                 kLogTitle, kLogTitleText, IID_IG726RTPSPHLog);
-  if (phr != nullptr) *phr = page != nullptr ? S_OK : E_OUTOFMEMORY;
-  return page;
+  return CRphLogPage::CreateInstance(kLogPage, outer, phr);
 }
 
 CUnknown* CALLBACK G726RTPSPHProperties::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {

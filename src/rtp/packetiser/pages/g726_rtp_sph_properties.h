@@ -1,6 +1,7 @@
 // The packetiser's two property pages: "G726 RTP SPH Property Page" (payload type and packet
 // size, each written when its edit loses the focus and shown again as the filter took it) and
-// "G726 RTP SPH Property Page Log" (the RTP family's log page over IG726RTPSPHLog).
+// "G726 RTP SPH Property Page Log" (the RTP family's log page over IG726RTPSPHLog, made by
+// the class table's creation function).
 #pragma once
 
 #include "common/property_page.h"
@@ -27,5 +28,3 @@ class G726RTPSPHProperties : public CLumoraPropertyPage {
 
   IG726RTPSPH* m_pPacketiser = nullptr;
 };
-
-CUnknown* CALLBACK CreateG726RtpSphLogPage(LPUNKNOWN outer, HRESULT* phr);

@@ -1,13 +1,12 @@
 #include <new>
 
 #include "module/class_factories.h"
-#include "rtp/common/rtp_log_page.h"
+#include "rtp/handlers/core/pages/rph_log_page.h"
 #include "rtp/sender/pages/sender_pages.h"
 
 namespace {
 
-constexpr int kLogTitle = 308;
-constexpr const char* kLogTitleText = "DOVL RTP Sender (Log)";
+const RphLogPageKind kLogPage = {"DOVL RTP Sender Property Page (Log)", "DOVL RTP Sender (Log)", &IID_IDOVLRTPSenderLog, 308};
 
 }  // namespace
 
@@ -19,15 +18,9 @@ CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageRtcp(LPUNKNOWN outer, HRESULT*
   return CDOVLRTPSenderPropertiesRTCP::CreateInstance(outer, phr);
 }
 
+// The RTP family's log page over IDOVLRTPSenderLog.
 CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageLog(LPUNKNOWN outer, HRESULT* phr) {
-  return CreateDOVLRTPSenderLogPage(outer, phr);
-}
-
-CUnknown* CALLBACK CreateDOVLRTPSenderLogPage(LPUNKNOWN outer, HRESULT* phr) {
-  auto* page = new (std::nothrow) CRtpLogPageOf<IDOVLRTPSenderLog>(NAME("DOVL RTP Sender Property Page (Log)"), outer,
-                                                                    kLogTitle, kLogTitleText, IID_IDOVLRTPSenderLog);
-  if (phr != nullptr) *phr = page != nullptr ? S_OK : E_OUTOFMEMORY;
-  return page;
+  return CRphLogPage::CreateInstance(kLogPage, outer, phr);
 }
 
 CDOVLRTPSenderPage::CDOVLRTPSenderPage(LPCTSTR name, LPUNKNOWN outer, int dialogId, int titleId)

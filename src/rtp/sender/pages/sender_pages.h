@@ -83,5 +83,3 @@ class CDOVLRTPSenderPropertiesRTCP final : public CDOVLRTPSenderPage {
   void FillList(HWND hwnd, bool senders);
   void ShowParticipant(HWND hwnd, DWORD ssrc);
 };
-
-CUnknown* CALLBACK CreateDOVLRTPSenderLogPage(LPUNKNOWN outer, HRESULT* phr);

@@ -194,7 +194,7 @@ TEST_F(PacketiserGraph, NothingOverrunsAPacketOrTheGathering) {
   lumora::platform::DebugOutputCapture debug;
   Build();
   const std::string log = folder_.Child("sph.log");
-  ASSERT_EQ(S_OK, packetiser_->put_LogFile(log.c_str()));
+  ASSERT_EQ(S_OK, packetiser_->put_LogFile(std::string(log).data()));
   ASSERT_EQ(S_OK, packetiser_->put_LogMode(1));
   ASSERT_EQ(S_OK, packetiser_->put_PacketSize(64000));
   EXPECT_EQ(S_OK, source_->Push(Bytes(40000, 1)));
@@ -288,12 +288,12 @@ TEST(PacketiserLog, OpensWithTheHeaderAndGuardsTheMode) {
   packetiser->AddRef();
   IG726RTPSPHLog* log = packetiser;
   EXPECT_EQ(E_FAIL, log->put_LogMode(1)) << "no file open";
-  EXPECT_EQ(E_FAIL, log->put_LogFile(""));
-  EXPECT_EQ(E_FAIL, log->put_LogFile(std::string(256, 'x').c_str()));
+  EXPECT_EQ(E_FAIL, log->put_LogFile(std::string().data()));
+  EXPECT_EQ(E_FAIL, log->put_LogFile(std::string(256, 'x').data()));
   const std::string path = folder.Child("sph.log");
-  ASSERT_EQ(S_OK, log->put_LogFile(path.c_str()));
+  ASSERT_EQ(S_OK, log->put_LogFile(std::string(path).data()));
   ASSERT_EQ(S_OK, log->put_LogMode(1));
-  EXPECT_EQ(E_FAIL, log->put_LogFile(path.c_str())) << "the mode is not 0";
+  EXPECT_EQ(E_FAIL, log->put_LogFile(std::string(path).data())) << "the mode is not 0";
   char name[256] = {};
   ASSERT_EQ(S_OK, log->get_LogFile(name));
   EXPECT_EQ(path, name);

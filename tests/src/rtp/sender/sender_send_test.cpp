@@ -96,7 +96,7 @@ TEST_F(SenderTest, BadPacketsAreDroppedWithALogLineAndTheStreamGoesOn) {
   const WORD port = peer.Port();
   SendTo(AF_INET, port);
   const std::string path = folder_.Child("sender.log");
-  ASSERT_EQ(S_OK, log_->put_LogFile(path.c_str()));
+  ASSERT_EQ(S_OK, log_->put_LogFile(std::string(path).data()));
   ASSERT_EQ(S_OK, log_->put_LogMode(1));
   ASSERT_EQ(S_OK, sender_->put_SSRC(4242));
   BuildGraph();
@@ -135,7 +135,7 @@ TEST_F(SenderTest, ModeTwoLogsEveryPacketSent) {
   UdpPeer peer(AF_INET, FreePortPair());
   SendTo(AF_INET, peer.Port());
   const std::string path = folder_.Child("every.log");
-  ASSERT_EQ(S_OK, log_->put_LogFile(path.c_str()));
+  ASSERT_EQ(S_OK, log_->put_LogFile(std::string(path).data()));
   ASSERT_EQ(S_OK, log_->put_LogMode(2));
   ASSERT_EQ(S_OK, sender_->put_SSRC(77));
   BuildGraph();

@@ -146,12 +146,12 @@ TEST_F(SenderSettings, RefusedWhileSendingWithoutBlocking) {
 
 TEST_F(SenderSettings, LogNeedsAFileAndKeepsItsNameWhileOn) {
   EXPECT_EQ(E_FAIL, log_->put_LogMode(2));
-  EXPECT_EQ(E_FAIL, log_->put_LogFile(""));
-  EXPECT_EQ(E_FAIL, log_->put_LogFile(std::string(256, 'l').c_str()));
+  EXPECT_EQ(E_FAIL, log_->put_LogFile(std::string().data()));
+  EXPECT_EQ(E_FAIL, log_->put_LogFile(std::string(256, 'l').data()));
   const std::string path = folder_.Child("sender.log");
-  ASSERT_EQ(S_OK, log_->put_LogFile(path.c_str()));
+  ASSERT_EQ(S_OK, log_->put_LogFile(std::string(path).data()));
   ASSERT_EQ(S_OK, log_->put_LogMode(2));
-  EXPECT_EQ(E_FAIL, log_->put_LogFile(folder_.Child("other.log").c_str()));
+  EXPECT_EQ(E_FAIL, log_->put_LogFile(folder_.Child("other.log").data()));
   char name[256] = {};
   log_->get_LogFile(name);
   EXPECT_EQ(path, name);
