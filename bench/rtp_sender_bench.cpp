@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "../include/lumora/class_ids.h"
-#include "../include/lumora/rtp_sender.h"
-#include "../include/lumora/media_types.h"
+#include "lumora/class_ids.h"
+#include "lumora/rtp_sender.h"
+#include "lumora/media_types.h"
 #include "bench_module.h"
 #include "bench_process.h"
 #include "bench_stats.h"
