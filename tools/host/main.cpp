@@ -14,6 +14,7 @@
 #include "playback_command.h"
 #include "rtsp_command.h"
 #include "rtph264_command.h"
+#include "send_command.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const Command kCommands[] = {
     {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
+    {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 
 int Usage() {
