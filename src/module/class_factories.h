@@ -26,8 +26,8 @@ CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN,
 #define CreateH264RtpRphQx CreateNotBuilt
 #define CreateH264RtpRphPropertyPage CreateNotBuilt
 #define CreateH264RtpRphPropertyPageLog CreateNotBuilt
-#define CreateWzfFileReaderQx CreateNotBuilt
-#define CreateWzfFileReaderPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateWzfFileReaderQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateWzfFileReaderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxDecoder CreateNotBuilt
 #define CreateQmxDecoderProperties CreateNotBuilt
 #define CreateQmxHttpReceiver CreateNotBuilt
