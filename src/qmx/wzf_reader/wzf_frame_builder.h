@@ -10,7 +10,7 @@
 // sleeps, so that the host may move the position or the range while the reading loop runs.
 #pragma once
 
-#include <streams.h>
+#include <wxutil.h>
 
 #include <atomic>
 
