@@ -44,6 +44,7 @@
 #include "../include/lumora/jpeg_decoder.h"
 #include "../include/lumora/jpeg_in_adapter.h"
 #include "bench_process.h"
+#include "bench_flags.h"
 #include "bench_stats.h"
 
 namespace {
@@ -379,23 +380,10 @@ void BM_Case(benchmark::State& state, const Case* c) {
   Print(*c, figures);
 }
 
-// --rounds=N before the benchmark library's own flags.
-void TakeOwnFlags(int* argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      g_rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  *argc = kept;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  TakeOwnFlags(&argc, argv);
+  bench::TakeCountFlags(&argc, argv, {{"rounds", &g_rounds}});
   benchmark::Initialize(&argc, argv);
   CoInitialize(nullptr);
   char pattern[] = "/tmp/lumora-jpeg-bench-XXXXXX";

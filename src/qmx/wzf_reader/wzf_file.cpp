@@ -1,5 +1,6 @@
 #include "qmx/wzf_reader/wzf_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -61,12 +62,9 @@ void CWZfFile::Close() {
   m_stream = nullptr;
   m_records.clear();
   m_records.shrink_to_fit();
-  m_frames.clear();
-  m_frames.shrink_to_fit();
-  m_pictures.clear();
-  m_pictures.shrink_to_fit();
-  m_firstPictureOfFrame.clear();
-  m_firstPictureOfFrame.shrink_to_fit();
+  m_frames.Free();
+  m_pictures.Free();
+  m_firstPictureOfFrame.Free();
   m_frame.reset();
   m_frameLength = 0;
   m_frameHeadroom = 0;
@@ -124,67 +122,89 @@ bool CWZfFile::LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGL
   return frames != 0;
 }
 
-// The frame index area: a 28-byte header, then one entry per frame, in record order. The
-// entries are read once and kept for the picture pass.
-bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount, std::vector<BYTE>* entries) {
-  const ULONGLONG bytes = ULONGLONG{kWzfFrameEntryBytes} * frameCount;
-  if (!InsideFile(at, kWzfFrameEntryBytes + bytes, fileSize)) return false;
-  entries->resize(static_cast<size_t>(bytes));
-  if (!ReadAt(at + kWzfFrameEntryBytes, entries->data(), entries->size())) return false;
-  m_frames.resize(static_cast<size_t>(frameCount));
-  size_t k = 0;
-  for (DWORD r = 0; r < m_records.size(); ++r) {
-    for (DWORD j = 0; j < m_records[r].frameCount; ++j, ++k) {
-      const BYTE* entry = entries->data() + size_t{kWzfFrameEntryBytes} * k;
-      m_frames[k] = {r, j, 0, 0, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes};
-    }
-  }
-  return true;
-}
-
 // One byte per record: the count code of its first group, which every group of the record
-// takes. A record of no frames has no first group and is not probed.
-bool CWZfFile::ProbePictureCounts() {
+// takes. The first group's offset is read from its frame index entry; a record of no frames
+// has no first group and is not probed.
+bool CWZfFile::ProbePictureCounts(ULONGLONG frameIndexAt) {
   for (WzfRecord& record : m_records) {
     if (record.frameCount == 0) continue;
+    BYTE offset[4];
     BYTE code = 0;
-    const WzfFrameInfo& first = m_frames[static_cast<size_t>(record.firstFrame)];
-    if (!ReadAt(ULONGLONG{first.offset} + kWzfGroupPrefixBytes, &code, 1)) return false;
+    const ULONGLONG entry = frameIndexAt + kWzfFrameEntryBytes * (1 + ULONGLONG(record.firstFrame));
+    if (!ReadAt(entry + kEntryOffset, offset, sizeof offset)) return false;
+    if (!ReadAt(ULONGLONG{ReadBigEndian32(offset)} + kWzfGroupPrefixBytes, &code, 1)) return false;
     record.pictureCount = PicturesOfCode(code);
     if (record.pictureCount == 0) return false;
-    for (DWORD j = 0; j < record.frameCount; ++j) m_frames[static_cast<size_t>(record.firstFrame) + j].pictureCount = record.pictureCount;
   }
   return true;
 }
 
-// Picture p of a frame lies a fields after its base time, a being the 16-bit running sum of
-// increments d0..dp; pictures outside the recording's time window are left out.
-bool CWZfFile::LoadPictures(const std::vector<BYTE>& entries) {
-  ULONGLONG total = 0;
-  for (const WzfFrameInfo& frame : m_frames) total += static_cast<ULONGLONG>(frame.pictureCount);
-  if (total > 0x7FFFFFFFull) return false;
-  m_pictures.reserve(static_cast<size_t>(total));
-  m_firstPictureOfFrame.resize(m_frames.size() + 1);
-  const DWORD fieldRate = m_ntsc ? 60 : 50;
-  const DWORD lower = m_records.front().startTime;
-  const DWORD upper = m_records.back().endTime;
-  for (size_t k = 0; k < m_frames.size(); ++k) {
-    m_firstPictureOfFrame[k] = static_cast<LONG>(m_pictures.size());
-    const BYTE* entry = entries.data() + size_t{kWzfFrameEntryBytes} * k;
-    const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
-    WORD fields = 0;
-    for (int p = 0; p < m_frames[k].pictureCount; ++p) {
-      fields = static_cast<WORD>(fields + ReadBigEndian16(entry + kEntryIncrements + 2 * p));
-      const DWORD q = DWORD{fields} * 1000 / fieldRate;
-      const DWORD seconds = base + q / 1000;
-      if (seconds < lower || seconds > upper) continue;
-      if (m_firstValidFrame < 0) m_firstValidFrame = static_cast<LONG>(k);
-      m_pictures.push_back({static_cast<LONG>(k), static_cast<BYTE>(p), seconds, static_cast<WORD>(q % 1000)});
+namespace {
+
+// The pictures of one frame index entry: picture p lies a fields after the entry's base time,
+// a being the 16-bit running sum of increments d0..dp, 1/60 s (NTSC) or 1/50 s a field, in
+// whole milliseconds; pictures whose second lies outside [lower, upper] are left out.
+template <bool kNtsc>
+inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, int count, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+  const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
+  WORD fields = 0;
+  for (int p = 0; p < count; ++p) {
+    fields = static_cast<WORD>(fields + ReadBigEndian16(entry + kEntryIncrements + 2 * p));
+    const DWORD q = kNtsc ? DWORD{fields} * 50 / 3 : DWORD{fields} * 20;  // fields x 1000 / 60 or / 50
+    const DWORD seconds = base + q / 1000;
+    if (seconds < lower || seconds > upper) continue;
+    *out++ = {k, seconds, static_cast<WORD>(q % 1000), static_cast<BYTE>(p)};
+  }
+  return out;
+}
+
+}  // namespace
+
+// The frame index area: a 28-byte header, then one entry per frame, in record order, read in
+// pieces; each entry gives a frame and its pictures.
+bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount) {
+  if (!InsideFile(at, kWzfFrameEntryBytes * (1 + frameCount), fileSize)) return false;
+  if (!ProbePictureCounts(at)) return false;
+  ULONGLONG pictures = 0;
+  for (const WzfRecord& record : m_records) pictures += ULONGLONG{record.frameCount} * static_cast<ULONGLONG>(record.pictureCount);
+  if (pictures > 0x7FFFFFFFull) return false;
+  const size_t frames = static_cast<size_t>(frameCount);
+  if (!m_frames.Allocate(frames) || !m_pictures.Allocate(static_cast<size_t>(pictures)) ||
+      !m_firstPictureOfFrame.Allocate(frames + 1)) {
+    return false;
+  }
+  const DWORD lower = m_records[0].startTime;
+  const DWORD upper = m_records[m_records.size() - 1].endTime;
+  constexpr size_t kEntriesAtOnce = 2048;
+  std::vector<BYTE> piece(kWzfFrameEntryBytes * kEntriesAtOnce);
+  WzfFrameInfo* frame = m_frames.data();
+  LONG* firstPicture = m_firstPictureOfFrame.data();
+  WzfPictureInfo* const first = m_pictures.data();
+  WzfPictureInfo* out = first;
+  size_t k = 0;
+  for (DWORD r = 0; r < m_records.size(); ++r) {
+    const int count = m_records[r].pictureCount;
+    for (DWORD j = 0; j < m_records[r].frameCount;) {
+      const size_t inPiece = std::min<size_t>(kEntriesAtOnce, m_records[r].frameCount - j);
+      if (!ReadAt(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), piece.data(), kWzfFrameEntryBytes * inPiece)) return false;
+      for (const BYTE* entry = piece.data(); entry < piece.data() + kWzfFrameEntryBytes * inPiece;
+           entry += kWzfFrameEntryBytes, ++k, ++j) {
+        frame[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
+                    static_cast<BYTE>(count)};
+        firstPicture[k] = static_cast<LONG>(out - first);
+        out = m_ntsc ? AddPictures<true>(static_cast<LONG>(k), entry, count, lower, upper, out)
+                     : AddPictures<false>(static_cast<LONG>(k), entry, count, lower, upper, out);
+      }
     }
   }
-  m_firstPictureOfFrame[m_frames.size()] = static_cast<LONG>(m_pictures.size());
+  m_frames.SetSize(frames);
+  m_pictures.SetSize(static_cast<size_t>(out - first));
+  firstPicture[frames] = static_cast<LONG>(out - first);
+  m_firstPictureOfFrame.SetSize(frames + 1);
   // A recording with no picture inside its window has nothing to play or to position on.
-  return !m_pictures.empty();
+  if (out == first) return false;
+  m_firstValidFrame = first->frame;
+  return true;
 }
 
 bool CWZfFile::Load() {
@@ -194,11 +214,9 @@ bool CWZfFile::Load() {
   const ULONGLONG fileSize = static_cast<ULONGLONG>(size);
   ULONGLONG frameIndexAt = 0, recordAreaAt = 0, frameCount = 0;
   DWORD recordCount = 0;
-  std::vector<BYTE> entries;
   if (!LoadTrailer(fileSize, &frameIndexAt, &recordAreaAt, &recordCount)) return false;
   if (!LoadRecords(fileSize, recordAreaAt, recordCount, &frameCount)) return false;
-  if (!LoadFrameIndex(fileSize, frameIndexAt, frameCount, &entries)) return false;
-  if (!ProbePictureCounts() || !LoadPictures(entries)) return false;
+  if (!LoadFrameIndex(fileSize, frameIndexAt, frameCount)) return false;
   m_frameBound = FrameCount();
   m_rangeFirstPicture = 0;
   m_rangeLastPicture = PictureCount() - 1;
@@ -260,11 +278,11 @@ BYTE* CWZfFile::TakeFrameBuffer() {
 }
 
 CFrameTime CWZfFile::GetStartTime() const {
-  return m_pictures.empty() ? CFrameTime(0, 0) : CFrameTime(m_pictures.front().seconds, 0);
+  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[0].seconds, 0);
 }
 
 CFrameTime CWZfFile::GetEndTime() const {
-  return m_pictures.empty() ? CFrameTime(0, 0) : CFrameTime(m_pictures.back().seconds, 0);
+  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[m_pictures.size() - 1].seconds, 0);
 }
 
 CFrameTime CWZfFile::GetPictureTime(LONG i) const {

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,47 @@ struct WzfRecord {
   int pictureCount;   // 2, 4 or 8, from the code of its first group; 0 for a record of no frames
 };
 
+// The tables hold a four-hour recording's 108,000 frames and 432,000 pictures: their fields
+// are ordered to pack.
 struct WzfFrameInfo {
   DWORD record;
   DWORD frameInRecord;
-  int pictureCount;  // the record's
-  DWORD reserved;    // stays 0
-  DWORD offset;      // O: the group's 160-byte prefix starts here
-  DWORD length;      // L x 2048
+  DWORD offset;  // O: the group's 160-byte prefix starts here
+  DWORD length;  // L x 2048
+  WORD reserved;  // stays 0
+  BYTE pictureCount;  // the record's: 2, 4 or 8
 };
 
 struct WzfPictureInfo {
   LONG frame;
-  BYTE pictureInFrame;  // 0 to 7
   DWORD seconds;
   WORD milliseconds;
+  BYTE pictureInFrame;  // 0 to 7
+};
+
+// A table of plain entries, allocated without initialising them: the parser writes each
+// entry once.
+template <class T>
+class CWzfTable {
+ public:
+  bool Allocate(size_t capacity) {
+    data_.reset(capacity == 0 ? nullptr : new (std::nothrow) T[capacity]);
+    size_ = 0;
+    return capacity == 0 || data_ != nullptr;
+  }
+  void Free() {
+    data_.reset();
+    size_ = 0;
+  }
+  T* data() { return data_.get(); }
+  size_t size() const { return size_; }
+  void SetSize(size_t size) { size_ = size; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0;
 };
 
 class CWZfFile {
@@ -106,9 +134,8 @@ class CWZfFile {
   bool Load();
   bool LoadTrailer(ULONGLONG fileSize, ULONGLONG* frameIndexAt, ULONGLONG* recordAreaAt, DWORD* recordCount);
   bool LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGLONG* frameCount);
-  bool LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount, std::vector<BYTE>* entries);
-  bool ProbePictureCounts();
-  bool LoadPictures(const std::vector<BYTE>& entries);
+  bool ProbePictureCounts(ULONGLONG frameIndexAt);
+  bool LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount);
   bool Seek(ULONGLONG position);
   bool ReadAt(ULONGLONG position, void* buffer, size_t size);
 
@@ -116,9 +143,9 @@ class CWZfFile {
   FILE* m_stream = nullptr;
   bool m_ntsc = true;
   std::vector<WzfRecord> m_records;
-  std::vector<WzfFrameInfo> m_frames;
-  std::vector<WzfPictureInfo> m_pictures;
-  std::vector<LONG> m_firstPictureOfFrame;
+  CWzfTable<WzfFrameInfo> m_frames;
+  CWzfTable<WzfPictureInfo> m_pictures;
+  CWzfTable<LONG> m_firstPictureOfFrame;
   LONG m_firstValidFrame = -1;
   LONG m_frameBound = 0;
   LONG m_rangeFirstPicture = 0;
