@@ -33,7 +33,6 @@
 
 #include "bench_device.h"
 #include "bench_process.h"
-#include "bench_flags.h"
 #include "bench_stats.h"
 #include "devicesim/test_pictures.h"
 #include "live_graph.h"

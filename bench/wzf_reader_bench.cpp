@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "bench_flags.h"
 #include "bench_stats.h"
 #include "common/byte_order.h"
 #include "qmx/frame/qmx_frame.h"
