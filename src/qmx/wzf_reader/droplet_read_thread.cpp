@@ -95,12 +95,16 @@ double CDropletReadThread::GetSpeed() {
   return m_speed;
 }
 
+// The lock is let go before the worker is asked to run: a worker still ending an earlier run
+// takes it for its last group before it answers.
 BOOL CDropletReadThread::Start() {
-  CAutoLock lock(&m_lock);
-  if (m_position.File() == nullptr) return FALSE;
-  m_stopRequest = false;
-  if (m_speed > 0 && m_position.IsAtRangeEnd()) m_owner->PostReadNotice(kWzfNoticeRangeEndReached);
-  if (m_speed < 0 && m_position.IsAtRangeStart()) m_owner->PostReadNotice(kWzfNoticeRangeStartReached);
+  {
+    CAutoLock lock(&m_lock);
+    if (m_position.File() == nullptr) return FALSE;
+    m_stopRequest = false;
+    if (m_speed > 0 && m_position.IsAtRangeEnd()) m_owner->PostReadNotice(kWzfNoticeRangeEndReached);
+    if (m_speed < 0 && m_position.IsAtRangeStart()) m_owner->PostReadNotice(kWzfNoticeRangeStartReached);
+  }
   return CThreadBase::Start();
 }
 

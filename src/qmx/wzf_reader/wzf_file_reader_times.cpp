@@ -1,19 +1,23 @@
 // The reader's time getters: the frame built last (its first picture, the one after it, and
 // their daylight-saving byte), the position within the range, the range's ends and the rate.
-// Recorder times are wall-clock seconds stored as if they were UTC, so they are broken down
-// without a time-zone shift.
+// Recorder times are wall-clock seconds stored as if they were UTC: they go through the
+// family's time conversion and are broken down without a time-zone shift.
+#include <wincrt.h>
+
 #include <cstdio>
 #include <ctime>
 
 #include "common/text_copy.h"
+#include "qmx/frame/qmx_frame_time.h"
 #include "qmx/wzf_reader/wzf_file_reader.h"
 
 namespace {
 
-// "%Y/%m/%d %H:%M:%S" of recorder seconds; empty when they have no calendar date.
+// "%Y/%m/%d %H:%M:%S" of recorder seconds (time zero as it is); empty when they have no
+// calendar date.
 CString FormatSeconds(LONGLONG seconds) {
   struct tm broken = {};
-  const __time64_t value = seconds;
+  const __time64_t value = seconds == 0 ? 0 : SecondsToTime(static_cast<DWORD>(seconds - _timezone));
   char text[64] = {};
   if (_gmtime64_s(&broken, &value) == 0) std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &broken);
   return CString(text);
