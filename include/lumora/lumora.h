@@ -13,4 +13,5 @@
 #include "lumora/rtsp_receiver.h"
 #include "lumora/rtp_payload_handlers.h"
 #include "lumora/h264_rtp_rph.h"
+#include "lumora/qmx_decoder.h"
 #include "lumora/wzf_file_reader.h"

@@ -28,8 +28,8 @@ CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateWzfFileReaderQx(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateWzfFileReaderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
-#define CreateQmxDecoder CreateNotBuilt
-#define CreateQmxDecoderProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxHttpReceiver CreateNotBuilt
 #define CreateQmxHttpReceiverProperties CreateNotBuilt
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
