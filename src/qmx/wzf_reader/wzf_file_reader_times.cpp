@@ -2,8 +2,6 @@
 // their daylight-saving byte), the position within the range, the range's ends and the rate.
 // Recorder times are wall-clock seconds stored as if they were UTC: they go through the
 // family's time conversion and are broken down without a time-zone shift.
-#include <wincrt.h>
-
 #include <cstdio>
 #include <ctime>
 
@@ -17,7 +15,7 @@ namespace {
 // calendar date.
 CString FormatSeconds(LONGLONG seconds) {
   struct tm broken = {};
-  const __time64_t value = seconds == 0 ? 0 : SecondsToTime(static_cast<DWORD>(seconds - _timezone));
+  const __time64_t value = seconds == 0 ? 0 : RecorderSecondsToTime(static_cast<DWORD>(seconds));
   char text[64] = {};
   if (_gmtime64_s(&broken, &value) == 0) std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &broken);
   return CString(text);
