@@ -1,5 +1,8 @@
 #include "bench_stats.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,5 +53,23 @@ std::string MachineLoad() {
   std::snprintf(text, sizeof text, "load average %.1f on %ld processors", load, sysconf(_SC_NPROCESSORS_ONLN));
   return text;
 }
+
+void TakeCountFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    bool taken = false;
+    for (const auto& [name, count] : flags) {
+      const std::string prefix = std::string("--") + name + "=";
+      if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+        *count = std::max(1, std::atoi(argv[i] + prefix.size()));
+        taken = true;
+      }
+    }
+    if (!taken) argv[kept++] = argv[i];
+  }
+  *argc = kept;
+}
+
+void TakeRoundsFlag(int* argc, char** argv, int* rounds) { TakeCountFlags(argc, argv, {{"rounds", rounds}}); }
 
 }  // namespace bench
