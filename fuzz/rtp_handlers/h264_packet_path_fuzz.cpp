@@ -77,9 +77,9 @@ void Run(BYTE settings, const uint8_t* data, size_t size) {
       DWORD_PTR bytes = 0, extra = 0;
       parts.core.Queue().GetData(&queued, &bytes, &extra);
       if (queued == nullptr) break;
-      if (extra == kRphQueuedNotice) {
+      if (extra != kRphQueuedPacket) {
         delete[] queued;
-        parts.rules.QueuedNotice();
+        path.HandleNotice(extra);
         continue;
       }
       path.HandleQueued(queued, static_cast<LONG>(bytes));

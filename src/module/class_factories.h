@@ -44,9 +44,9 @@ CUnknown* CALLBACK CreateJpegHttpSenderPropertyPageCam(LPUNKNOWN outer, HRESULT*
 CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPageCam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateJpegVkfFileReaderQx CreateNotBuilt
 #define CreateJpegVkfFileReaderPropertyPage CreateNotBuilt
-#define CreateMp4RtpRphQx CreateNotBuilt
-#define CreateMpeg4RtpRphPropertyPage CreateNotBuilt
-#define CreateMpeg4RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateMp4RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateRtpReceiverQx CreateNotBuilt
 #define CreateRtpReceiverPropertyPageRtp CreateNotBuilt
 #define CreateRtpReceiverPropertyPageRtcp CreateNotBuilt
