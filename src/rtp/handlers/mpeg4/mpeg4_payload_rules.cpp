@@ -96,6 +96,9 @@ void CMpeg4PayloadRules::PostNotice(WPARAM code) {
 
 // ---- worker ----
 
+// The layer header may stand behind the visual object sequence and visual object headers
+// (encoders send all three before each key frame), not only at the start.
+
 void CMpeg4PayloadRules::WorkerStarted(bool reorderMode) {
   packetMode_ = reorderMode;
   skipMark_ = false;
@@ -129,9 +132,8 @@ HRESULT CMpeg4PayloadRules::HandlePacket(const RphPacket& packet, RphArrival arr
 void CMpeg4PayloadRules::ReadLayerSize(const BYTE* start, LONG length) {
   DWORD width = 0;
   DWORD height = 0;
-  if (!StartsMpeg4SizedLayer(Mpeg4StartCode(start, length)) || !ParseMpeg4VolSize(start, length, &width, &height)) {
-    return;
-  }
+  const LONG at = FindMpeg4SizedLayer(start, length);
+  if (at < 0 || !ParseMpeg4VolSize(start + at, length - at, &width, &height)) return;
   sizeRead_ = true;
   CAutoLock guard(&m_rph.SettingsLock());
   width_ = width;
@@ -225,7 +227,9 @@ HRESULT CMpeg4PayloadRules::AddToFrame(const RphPacket& packet, RphArrival arriv
   std::memcpy(frame_.data() + fill_, copy.from, static_cast<size_t>(copy.length));
   fill_ += copy.length;
   if (RphLossMark(arrival) && m_rph.QueueAtLeastLowerMark()) frameDiscontinuity_ = true;
+  // The layer header stands among the first bytes of a frame; later packets are not searched.
   if (!sizeRead_) ReadLayerSize(frame_.data(), fill_);
+  if (fill_ > kLayerSearchBytes) sizeRead_ = true;
   if (SkipsForIntraOnly(frame_.data(), fill_)) {
     // A skipped frame's bytes go with its end, so that the next frame's own start code decides.
     if (marker) ResetFrame();

@@ -24,6 +24,7 @@ class CMpeg4PayloadRules : public CRphFormat {
   static constexpr RphCoreDefaults kDefaults = {"MP4RTPRPH", 96, 10, 5, 1};
   // The output buffers' size: a frame and its trailer byte must fit.
   static constexpr LONG kFrameBytes = 0x80000;
+  static constexpr LONG kLayerSearchBytes = 4096;
 
   explicit CMpeg4PayloadRules(CRphCore& core);
 

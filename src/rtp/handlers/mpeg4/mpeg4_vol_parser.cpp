@@ -52,6 +52,17 @@ int Mpeg4VopCodingType(const BYTE* data, LONG length) {
   return data[4] >> 6;
 }
 
+LONG FindMpeg4SizedLayer(const BYTE* data, LONG length) {
+  if (!IsMpeg4ConfigurationHeader(Mpeg4StartCode(data, length))) return -1;
+  for (LONG at = 0; at + 4 <= length; ++at) {
+    if (data[at] != 0 || data[at + 1] != 0 || data[at + 2] != 1) continue;
+    const DWORD code = ReadBigEndian32(data + at);
+    if (StartsMpeg4SizedLayer(code)) return at;
+    if (code == kMpeg4VopStart || code == kMpeg4GroupOfVops) return -1;
+  }
+  return -1;
+}
+
 bool ParseMpeg4VolSize(const BYTE* data, LONG length, DWORD* width, DWORD* height) {
   BitReader bits(data, length);
   bits.Skip(32);  // start code
