@@ -27,6 +27,7 @@ HRESULT CRphCore::Initialize(bool startWorker) {
   packetsReady_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   throttleRelease_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (queue_ == nullptr || packetsReady_ == nullptr || throttleRelease_ == nullptr) return E_OUTOFMEMORY;
+  workerWanted_ = startWorker;
   if (!startWorker) return S_OK;
   CAutoLock guard(&workerLock_);
   return StartWorker();
@@ -76,7 +77,7 @@ HRESULT CRphCore::RestartWorker(const std::function<void()>& whileStopped) {
   CAutoLock guard(&workerLock_);
   if (FAILED(StopWorker(stopWaitMs_))) return E_FAIL;
   if (whileStopped) whileStopped();
-  return StartWorker();
+  return workerWanted_ ? StartWorker() : S_OK;
 }
 
 void CRphCore::StartStreaming() { ResetEvent(throttleRelease_); }

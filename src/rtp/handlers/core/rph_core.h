@@ -68,7 +68,7 @@ class CRphCore {
   CRphCore& operator=(const CRphCore&) = delete;
 
   // Makes the queue and events and starts the worker in direct mode. E_OUTOFMEMORY or E_FAIL.
-  // Tests that drive CRphPacketPath themselves start no worker.
+  // Tests that drive CRphPacketPath themselves start no worker, and no restart starts one.
   HRESULT Initialize(bool startWorker = true);
   // Ends the worker (bounded wait, then, reported, as long as it takes). The owner calls it
   // before the format or the output goes away.
@@ -168,6 +168,7 @@ class CRphCore {
   std::atomic<bool> workerWaiting_{false};
   HANDLE throttleRelease_ = nullptr;  // manual reset: a waiting Receive leaves when signalled
   Worker* worker_ = nullptr;          // the current worker, also one that did not end in time
+  bool workerWanted_ = false;         // Initialize started one (tests that drive the path do not)
   DWORD stopWaitMs_ = kWorkerStopWaitMs;
 
   std::atomic<LONG> payloadType_;
