@@ -83,6 +83,10 @@ void CG726SettingsPage::FillControls(HWND hwnd) {
 
 // The field shows the number it was read as; a value the handler refuses is not reported.
 void CG726SettingsPage::WriteNumber(HWND hwnd, int id) {
+  if (id != kRphPayloadTypeEdit && id != kRphReorderTimeEdit && id != kRphUpperMarkEdit && id != kRphLowerMarkEdit &&
+      id != kG726BitRateEdit) {
+    return;  // the packet interval waits for Apply
+  }
   BOOL translated = FALSE;
   const UINT number = GetDlgItemInt(hwnd, id, &translated, FALSE);
   SetDlgItemInt(hwnd, id, number, FALSE);
