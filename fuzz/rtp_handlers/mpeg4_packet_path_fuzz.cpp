@@ -3,6 +3,7 @@
 // mode. The first input byte chooses the settings; the rest is a capture ([16-bit big-endian
 // length][packet] repeated).
 #include "fake_sample.h"
+#include "rph_fuzz_pump.h"
 #include "rtp/handlers/core/rph_packet_path.h"
 #include "rtp/handlers/mpeg4/mpeg4_payload_rules.h"
 #include "rtp_session_fuzz_input.h"
@@ -48,18 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int packets = 0;
   rtp_session_fuzz::ForEachDatagram(data + 1, size - 1, [&](const uint8_t* packet, size_t length) {
     parts.core.ReceivePacket(packet, static_cast<LONG>(length));
-    for (;;) {
-      BYTE* queued = nullptr;
-      DWORD_PTR bytes = 0, extra = 0;
-      parts.core.Queue().GetData(&queued, &bytes, &extra);
-      if (queued == nullptr) break;
-      if (extra != kRphQueuedPacket) {
-        delete[] queued;
-        path.HandleNotice(extra);
-        continue;
-      }
-      path.HandleQueued(queued, static_cast<LONG>(bytes));
-    }
+    rph_fuzz::PumpQueue(parts.core, path);
     if (++packets % 7 == 0) path.OnReorderTimer();
   });
   path.OnReorderTimer();

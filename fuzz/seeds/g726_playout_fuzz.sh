@@ -10,15 +10,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 sh "$root/tests/src/rtp/handlers/g726/fixtures/make_fixtures.sh" "$scratch/g726" >/dev/null
 out="$1"
 
-seed() {
-  /usr/bin/python3 -c '
-import sys
-data, at, n = open(sys.argv[3], "rb").read(), 0, 0
-while at + 2 <= len(data) and n < 80:
-    at += 2 + int.from_bytes(data[at:at + 2], "big")
-    n += 1
-open(sys.argv[1], "wb").write(bytes([int(sys.argv[2], 16)]) + data[:at])' "$out/$1" "$2" "$3"
-}
+seed() { /usr/bin/python3 "$root/fuzz/seeds/capture_seed.py" "$out/$1" "$2" "$3"; }
 seed ffmpeg_g726_plain 00 "$scratch/g726/ffmpeg_g726_32.rtp"
 seed ffmpeg_g726_reorder_event 03 "$scratch/g726/ffmpeg_g726_16.rtp"
 seed ffmpeg_mulaw_stream_variant 04 "$scratch/g726/ffmpeg_mulaw.rtp"
