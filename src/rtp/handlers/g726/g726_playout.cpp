@@ -61,14 +61,16 @@ void CG726Playout::HandleWake(const std::function<bool()>& running) {
       }
     }
     if (held_.Empty() && refill_) {
-      const LONG needed = rules_.EventMode() == 1 ? core_.LowerMark() : 1;
-      if (core_.Queue().NumOfData() < needed) return;
+      if (core_.Queue().NumOfData() < RefillThreshold()) return;
       refill_ = false;
       pacing_ = kStarting;
     }
     if (!HandleQueued(running)) return;
   }
 }
+
+// Event mode fills the buffer to the lower mark before it plays; otherwise one packet will do.
+LONG CG726Playout::RefillThreshold() const { return rules_.EventMode() == 1 ? core_.LowerMark() : 1; }
 
 // The first held packet when it follows the last one delivered.
 bool CG726Playout::DeliverHeldInSequence() {
@@ -251,15 +253,20 @@ void CG726Playout::DeliverEmptySample() {
 // after it. A wake more than ten intervals late starts the count anew rather than bursting.
 DWORD CG726Playout::PaceAfterWake(DWORD now) {
   const LONG half = core_.LowerMark() / 2;
-  if (pacing_ == kRefilling) return 1;
+  // Refilling polls while fewer packets wait than it needs; with none at all the worker waits
+  // for the next one instead.
+  if (pacing_ == kRefilling) {
+    const LONG queued = core_.Queue().NumOfData();
+    return queued > 0 && queued < RefillThreshold() ? 1 : 0;
+  }
   if (pacing_ == kIdle) return 0;
   if (pacing_ == kStarting && half < 2) pacing_ = 2;
+  const LONG interval = rules_.PacketInterval();
   if (pacing_ <= half) {
     ++pacing_;
     paced_ = false;
-    return lastSleep_;
+    return interval > 0 ? lastSleep_ : 0;
   }
-  const LONG interval = rules_.PacketInterval();
   if (!paced_) {
     paced_ = true;
     due_ = now;

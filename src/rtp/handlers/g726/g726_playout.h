@@ -46,6 +46,7 @@ class CG726Playout {
   LONG PacingState() const { return pacing_; }
 
  private:
+  LONG RefillThreshold() const;
   bool DeliverHeldInSequence();
   // The queue's head checked and classified; false when the wake ends.
   bool HandleQueued(const std::function<bool()>& running);
