@@ -11,8 +11,7 @@
 #include "lumora/class_ids.h"
 #include "lumora/mp4_rtp_rph.h"
 #include "module/class_factories.h"
-#include "registered_module.h"
-#include "scoped_temp_folder.h"
+#include "handler_pages_test.h"
 
 namespace rphtest {
 namespace {
@@ -20,45 +19,12 @@ namespace {
 constexpr int kPayloadOnly = 1025, kPayloadType = 1026, kReorder = 1027, kUpper = 1028, kLower = 1029,
               kStartCodes = 1030, kLogFile = 1005, kLogOff = 1022, kLogAll = 1024;
 
-class Mpeg4Pages : public testing::Test {
+class Mpeg4Pages : public HandlerPagesTest<IMP4RTPRPH> {
  protected:
   void SetUp() override {
-    lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
-    CoInitialize(nullptr);
-    module_ = std::make_unique<jpegtest::RegisteredModule>(
-        std::initializer_list<CLSID>{CLSID_Mpeg4RtpRphPropertyPage, CLSID_Mpeg4RtpRphPropertyPageLog});
-    ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
-    HRESULT hr = E_FAIL;
-    CUnknown* object = CreateMp4RtpRphQx(nullptr, &hr);
-    ASSERT_EQ(hr, S_OK);
-    object->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&filter_));
-    object->NonDelegatingQueryInterface(IID_IMP4RTPRPH, reinterpret_cast<void**>(&settings_));
-    object->NonDelegatingQueryInterface(IID_IMP4RTPRPHLog, reinterpret_cast<void**>(&log_));
+    MakeHandler(CreateMp4RtpRphQx, {CLSID_Mpeg4RtpRphPropertyPage, CLSID_Mpeg4RtpRphPropertyPageLog}, IID_IMP4RTPRPH,
+                IID_IMP4RTPRPHLog);
   }
-  void TearDown() override {
-    frame_.Close();
-    if (settings_ != nullptr) settings_->Release();
-    if (log_ != nullptr) log_->Release();
-    if (filter_ != nullptr) filter_->Release();
-    module_.reset();
-    CoUninitialize();
-    lumora::platform::SetRegistryPathForTesting("");
-  }
-  lumora::PropertyFramePage& Open(size_t index) {
-    EXPECT_EQ(S_OK, frame_.OpenFor(filter_));
-    EXPECT_EQ(frame_.page_count(), 2u);
-    lumora::PropertyFramePage& page = frame_.page(index);
-    EXPECT_EQ(S_OK, page.Activate());
-    return page;
-  }
-  static std::string Shown(lumora::PropertyFramePage& page, int id) { return page.Driver().ReadBack(id)->text; }
-
-  lumora::test::TempFolder folder_;
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
-  IUnknown* filter_ = nullptr;
-  IMP4RTPRPH* settings_ = nullptr;
-  IRphLog* log_ = nullptr;
-  lumora::PropertyFrame frame_;
 };
 
 TEST_F(Mpeg4Pages, TheSettingsPageShowsTheFiltersValuesWithoutTheStartCodeBox) {
