@@ -132,6 +132,24 @@ TEST(Mpeg4IntraOnly, OnlyIntraFramesAndTheirConfigurationPass) {
   }
 }
 
+TEST(Mpeg4Snapshot, PassesUpToThePictureThatStartsWithALayerHeaderAndThenNothing) {
+  Mpeg4Harness h;
+  h.rules().StartSnapshot();
+  const Bytes key = Concat({VolHeader(352, 288), Vop(0, 60)});
+  const Bytes before = Vop(1, 30);
+  h.Receive(Mpeg4Packet(1, 100, true, before));  // before the key picture: passed
+  h.Receive(Mpeg4Packet(2, 200, false, key));
+  h.Receive(Mpeg4Packet(3, 200, true, Bytes(30, 0x44)));
+  EXPECT_EQ(h.rules().SnapshotDone(), 0);
+  h.Receive(Mpeg4Packet(4, 300, true, Vop(1, 30)));  // the next picture ends the snapshot
+  h.Receive(Mpeg4Packet(5, 400, true, Concat({VolHeader(352, 288), Vop(0, 60)})));
+  EXPECT_EQ(h.rules().SnapshotDone(), 1);
+  const std::vector<Bytes> data = Data(h);
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_EQ(data[0], WithTrailer(before, 0));
+  EXPECT_EQ(data[1], WithTrailer(Concat({key, Bytes(30, 0x44)}), 0));
+}
+
 struct SizeCase {
   const char* name;
   VolOptions options;
