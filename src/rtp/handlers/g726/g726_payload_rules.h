@@ -4,7 +4,7 @@
 // waiting; an overflow empties the queue so that the jitter buffer fills anew. The worker is
 // the handler's own (CG726Playout), paced at the packet interval.
 //
-// The stream variant (CG726StreamPayloadRules) changes only what its Part names: no
+// The stream variant (CG726StreamPayloadRules) changes only this: no
 // notification calls, and sample times in milliseconds from the extension items.
 #pragma once
 

@@ -5,7 +5,7 @@
 // the picture size from each sequence parameter set, and frame delivery with the trailer
 // byte, its time or counter and the data blocks for the host's sink.
 //
-// The stream variant (CH264StreamPayloadRules) changes only what its Part names: the frame is
+// The stream variant (CH264StreamPayloadRules) changes only this: the frame is
 // delivered by reference, no host notifications, the time item is a capture time, and the
 // frame interval is watched.
 #pragma once
