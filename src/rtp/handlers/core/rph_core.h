@@ -26,7 +26,7 @@
 #include "rtp/handlers/core/rph_random.h"
 #include "rtp/handlers/core/rph_sample_time.h"
 
-// A handler's constants (the defaults its Part gives).
+// A handler's constants (its defaults).
 struct RphCoreDefaults {
   LPCSTR logTag;       // "H264RTPRPH"
   LONG payloadType;    // 96..127
@@ -111,7 +111,7 @@ class CRphCore {
   void PutTimeScale(double scale) { timeScale_.store(scale, std::memory_order_relaxed); }
   double TimeScale() const { return timeScale_.load(std::memory_order_relaxed); }
 
-  // The filter's settings lock: interface methods that the Part marks as taken under it.
+  // The filter's settings lock: the interface methods that take it.
   CCritSec& SettingsLock() { return settingsLock_; }
   CRphPacketLog& Log() { return log_; }
   CQueueManage& Queue() { return *queue_; }
