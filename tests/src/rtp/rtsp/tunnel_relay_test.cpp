@@ -13,7 +13,6 @@
 #include <dirent.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
@@ -26,6 +25,7 @@
 #include "rtp/rtsp/tunnel/tunnel_relay.h"
 #include "rtsp_library.h"  // WaitFor
 #include "scoped_temp_folder.h"
+#include "socket_tables.h"
 #include "tunnel_device.h"
 
 namespace {
@@ -43,19 +43,8 @@ bool ThisProcessListensOn(WORD port) {
     }
     closedir(fds);
   }
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-    std::ifstream in(table);
-    std::string line;
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) {
-      char local[64], remote[64], state[8];
-      unsigned long inode = 0;
-      if (std::sscanf(line.c_str(), "%*d: %63s %63s %7s %*s %*s %*s %*s %*s %lu", local, remote, state, &inode) != 4) continue;
-      if (std::strcmp(state, "0A") == 0 && std::strstr(local, wanted) != nullptr && inodes.count(std::to_string(inode)))
-        return true;
-    }
+  for (const lumora::test::SocketRow& row : lumora::test::SocketRows("tcp")) {
+    if (row.state == 0x0A && row.localPort == port && inodes.count(std::to_string(row.inode))) return true;
   }
   return false;
 }
