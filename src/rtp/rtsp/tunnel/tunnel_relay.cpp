@@ -25,6 +25,32 @@ bool IsLoopback(const sockaddr_in& address) { return (ntohl(address.sin_addr.s_a
 
 void Log(const char* text) { OutputDebugStringA(text); }
 
+void SetAddressReuse(SOCKET socket, BOOL reuse) {
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+}
+
+// A socket listening on 127.0.0.1 at `port`, INVALID_SOCKET when the port is taken. Address
+// reuse lets two sockets bind a port that no one listens on yet, so a relay of another
+// receiver (or program) may bind it at the same moment: whichever listens second is refused
+// there, and moves on to the next port like any other taken one.
+SOCKET ListenOnLoopback(WORD port) {
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (listener == INVALID_SOCKET) return INVALID_SOCKET;
+  const int sendBuffer = kSendBufferBytes;
+  setsockopt(listener, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
+  // The same port again within one start attempt, although connections to it still linger.
+  SetAddressReuse(listener, TRUE);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
+    closesocket(listener);
+    return INVALID_SOCKET;
+  }
+  return listener;
+}
+
 void PutUpstream(RtspReceiverShared& gd, const std::vector<BYTE>& message) {
   BYTE* copy = new (std::nothrow) BYTE[message.size()];
   if (copy == nullptr) return;
@@ -84,26 +110,15 @@ COverHTTPThread::~COverHTTPThread() {
 
 BOOL COverHTTPThread::OpenRelaySocket() {
   CloseListener();
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (listener == kNoSocket) return FALSE;
-  const int sendBuffer = kSendBufferBytes;
-  setsockopt(listener, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
-  // The same port again within one start attempt, although connections to it still linger.
-  const BOOL reuse = TRUE;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // The port it had first, then the first free one.
   const WORD previous = m_port.load();
-  bool bound = false;
-  for (DWORD port = previous != 0 ? previous : kFirstRelayPort; port <= 65535 && !bound; ++port) {
-    address.sin_port = htons(static_cast<u_short>(port));
-    bound = bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (bound) m_port = static_cast<WORD>(port);
-    if (!bound && port == previous) port = kFirstRelayPort - 1;  // the old port is taken: from the start
+  SOCKET listener = previous != 0 ? ListenOnLoopback(previous) : INVALID_SOCKET;
+  for (DWORD port = kFirstRelayPort; listener == INVALID_SOCKET && port <= 65535; ++port) {
+    listener = ListenOnLoopback(static_cast<WORD>(port));
+    if (listener != INVALID_SOCKET) m_port = static_cast<WORD>(port);
   }
-  if (!bound || listen(listener, 1) != 0 || WSAEventSelect(listener, m_socketEvent, FD_ACCEPT) != 0) {
-    closesocket(listener);
+  if (listener == INVALID_SOCKET || WSAEventSelect(listener, m_socketEvent, FD_ACCEPT) != 0) {
+    if (listener != INVALID_SOCKET) closesocket(listener);
     Log("COverHTTPThread: no local port to listen on\n");
     return FALSE;
   }
@@ -119,6 +134,9 @@ void COverHTTPThread::CloseListener() {
 
 void COverHTTPThread::CloseConnection() {
   if (m_connection == kNoSocket) return;
+  // What the closed connection leaves on the port (a last acknowledgement, a time-wait) must
+  // not keep this relay's next listener off it.
+  SetAddressReuse(m_connection, TRUE);
   closesocket(m_connection);
   m_connection = kNoSocket;
 }
@@ -196,8 +214,12 @@ void COverHTTPThread::AcceptRelayConnection() {
     Log("COverHTTPThread: a connection not expected refused\n");
     return;
   }
-  // One local connection at a time: nothing else is accepted while it lasts.
+  // One local connection at a time: nothing else is accepted while it lasts. The connection
+  // keeps the port to itself meanwhile: it inherits the listener's address reuse, which would
+  // let any other reusing socket (another receiver's relay scanning the same ports) listen on
+  // it, and the library's reconnect after a 401 would land in that stranger's tunnel.
   CloseListener();
+  SetAddressReuse(connection, FALSE);
   m_connection = connection;
   const int sendBuffer = kSendBufferBytes;
   setsockopt(m_connection, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendBuffer), sizeof sendBuffer);
@@ -306,6 +328,9 @@ BOOL COverHTTPThread::RtspSend() {
 void COverHTTPThread::ResetRelayConnection(BOOL listenAgain) {
   RtspReceiverShared& gd = *m_gd;
   CloseConnection();
+  // Listening again at once keeps the port from a stranger and gets the library's reconnect
+  // in while the tunnel is taken down (no connection is accepted before this returns).
+  if (listenAgain && m_expecting.load() != 0) OpenRelaySocket();
   m_reader.Clear();
   m_held.clear();
   m_getUp = FALSE;
@@ -320,7 +345,6 @@ void COverHTTPThread::ResetRelayConnection(BOOL listenAgain) {
   StopTunnelPostRequest(gd);
   gd.downstreamQueue->RemoveAll();
   gd.upstreamQueue->RemoveAll();
-  if (listenAgain && m_expecting.load() != 0) OpenRelaySocket();
 }
 
 void COverHTTPThread::Run() {

@@ -6,8 +6,9 @@
 
 #include <debugapi.h>
 
+#include <unistd.h>
+
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -198,15 +199,10 @@ TEST_F(Delivery, AHaltedOrIdleWorkerWaitsInsteadOfSpinning) {
   EXPECT_EQ(DeliveredPictures(4, before), (Pictures{0, 1, 2, 3}));
 }
 
-// The threads of the process, from /proc.
-int ThreadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  }
-  return -1;
-}
+// Whether a thread of this process with the system id `thread` still runs, from /proc (the
+// count of the process's threads cannot tell: a sanitizer's runtime starts one of its own
+// with the first thread the test makes).
+bool ThreadRuns(long thread) { return access(("/proc/self/task/" + std::to_string(thread)).c_str(), F_OK) == 0; }
 
 }  // namespace
 
@@ -216,7 +212,6 @@ int ThreadCount() {
 TEST(DeliveryWorker, CaughtDownstreamIsLeftToEndAndReported) {
   jpegtest::TempFolder folder;
   lumora::platform::DebugOutputCapture debug;
-  const int threads = ThreadCount();
   HRESULT hr = E_FAIL;
   auto* decoder = static_cast<CQmxDecoder*>(CQmxDecoder::CreateInstance(nullptr, &hr));
   ASSERT_EQ(hr, S_OK);
@@ -239,6 +234,8 @@ TEST(DeliveryWorker, CaughtDownstreamIsLeftToEndAndReported) {
   }
   ASSERT_EQ(S_OK, source->Push(Frame(GreyGroup(4), 0x10, Times(4, 100), kFastRate)));
   ASSERT_TRUE(sink->WaitForHeld(10000)) << "the worker reached the sink";
+  const long worker = sink->HeldThread();
+  ASSERT_TRUE(ThreadRuns(worker));
   for (IBaseFilter* filter : {static_cast<IBaseFilter*>(source), static_cast<IBaseFilter*>(decoder),
                               static_cast<IBaseFilter*>(sink)}) {
     filter->Stop();
@@ -249,8 +246,8 @@ TEST(DeliveryWorker, CaughtDownstreamIsLeftToEndAndReported) {
   EXPECT_TRUE(debug.Contains("QMX Decoder: the delivery thread did not end")) << "reported";
   sink->ReleaseHeld();
   // The worker returns from the sink into what it shares with the decoder, and ends.
-  for (int i = 0; i < 1000 && ThreadCount() > threads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(ThreadCount(), threads) << "the worker ended";
+  for (int i = 0; i < 1000 && ThreadRuns(worker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(ThreadRuns(worker)) << "the worker ended";
   source->Release();
   sink->Release();
 }

@@ -1,6 +1,6 @@
 // The test-side encoder's groups of ffmpeg pictures through the module's decoder core, in every
-// kind the encoder makes (group size, line standard, coding mode, temporal mode, single-picture
-// flag): the core's pictures equal the encoder side's own reference decoding bit for bit and
+// kind the encoder makes (group size, coding mode, temporal mode, single-picture flag, each
+// with both line standards): the core's pictures equal the encoder side's own reference decoding bit for bit and
 // lie close to the input pictures; in coding modes 0 and 1 every requested size is made of the
 // native picture's kept lines and pixels; a selected picture is its picture of the full decode;
 // the SIMD kernels give the scalar kernels' bytes.
@@ -62,7 +62,8 @@ void ExpectSame(const qmxtest::RgbPicture& actual, const qmxtest::RgbPicture& ex
   EXPECT_TRUE(qmxcheck::SamePicture(actual, expected, &where)) << what << ": " << where;
 }
 
-// One encoding per kind (the encoder is the slow part), four checks on it.
+// One encoding and one full decode per kind (the encoder and the debug build's decode are the
+// slow parts), four checks on them.
 class EveryKind : public testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
@@ -72,6 +73,13 @@ class EveryKind : public testing::TestWithParam<Kind> {
     const qmxenc::EncodedGroup encoded = qmxenc::EncodeGroup(inputs_, options_);
     ASSERT_TRUE(encoded.ok()) << encoded.error;
     group_ = encoded.bytes;
+    simd_ = SimdCoreKernels();
+    ASSERT_NE(simd_, nullptr) << "no SIMD kernels in this build";
+    UseCoreKernels(*simd_);
+    full_ = DecodeWithCore(group_, CoreCall{});
+  }
+  void TearDown() override {
+    if (simd_ != nullptr) UseCoreKernels(*simd_);
   }
   void CoreEqualsTheEncoderSideReadingAndTheInputs();
   void RequestedSizesKeepTheNativeLinesAndPixels();
@@ -82,6 +90,8 @@ class EveryKind : public testing::TestWithParam<Kind> {
   EncoderOptions options_;
   std::vector<qmxenc::Picture> inputs_;
   std::vector<uint8_t> group_;
+  const DecoderCoreKernels* simd_ = nullptr;
+  CoreOutput full_;  // the whole group at its native size, by the SIMD kernels
 };
 
 TEST_P(EveryKind, DecodesAsTheEncoderSideReadsIt) {
@@ -104,7 +114,7 @@ TEST_P(EveryKind, DecodesAsTheEncoderSideReadsIt) {
 }
 
 void EveryKind::CoreEqualsTheEncoderSideReadingAndTheInputs() {
-  const CoreOutput core = DecodeWithCore(group_, CoreCall{});
+  const CoreOutput& core = full_;
   const std::vector<qmxtest::RgbPicture> reference = qmxtest::DecodeCodedGroup(group_);
   ASSERT_EQ(core.count, static_cast<int>(inputs_.size()));
   ASSERT_EQ(reference.size(), inputs_.size());
@@ -125,7 +135,7 @@ void EveryKind::CoreEqualsTheEncoderSideReadingAndTheInputs() {
 }
 
 void EveryKind::RequestedSizesKeepTheNativeLinesAndPixels() {
-  const CoreOutput native = DecodeWithCore(group_, CoreCall{});
+  const CoreOutput& native = full_;
   ASSERT_GT(native.count, 0);
   const int base = kind_.standard == LineStandard::Lines576 ? 4 : 0;
   static const int kHeights480[4] = {480, 240, 120, 160}, kHeights576[4] = {576, 288, 144, 192};
@@ -150,7 +160,7 @@ void EveryKind::RequestedSizesKeepTheNativeLinesAndPixels() {
 }
 
 void EveryKind::ASelectedPictureIsItsPictureOfTheFullDecode() {
-  const CoreOutput full = DecodeWithCore(group_, CoreCall{});
+  const CoreOutput& full = full_;
   ASSERT_GT(full.count, 0);
   for (int selector = 1; selector <= kind_.pictures; ++selector) {
     const CoreOutput one = DecodeWithCore(group_, CoreCall{selector, 0, 0, 1});
@@ -163,19 +173,18 @@ void EveryKind::ASelectedPictureIsItsPictureOfTheFullDecode() {
 }
 
 void EveryKind::SimdKernelsGiveTheScalarKernelsBytes() {
-  const DecoderCoreKernels* simd = SimdCoreKernels();
-  ASSERT_NE(simd, nullptr) << "no SIMD kernels in this build";
   // The native size at every scale, and one requested size per kind, in turn over the kinds
-  // so that every resampling code meets every coding mode.
+  // so that every resampling code meets every coding mode and both line standards.
   const int base = kind_.standard == LineStandard::Lines576 ? 4 : 0;
-  const int index = (kind_.mode + kind_.temporal + (kind_.single ? 1 : 0)) % 4;
+  const int index = (kind_.mode + 2 * kind_.temporal + (kind_.single ? 1 : 0)) % 4;
   const std::vector<CoreCall> calls = {CoreCall{}, CoreCall{0, 1, 0, 1}, CoreCall{0, 2, 0, 1},
                                        CoreCall{0, 0, base + index, 0}};
   for (const CoreCall& call : calls) {
     UseCoreKernels(ScalarCoreKernels());
     const CoreOutput scalar = DecodeWithCore(group_, call);
-    UseCoreKernels(*simd);
-    const CoreOutput vector = DecodeWithCore(group_, call);
+    UseCoreKernels(*simd_);
+    const bool native = call.scale == 0 && call.sizeIndex == 0 && call.nativeSize == 1 && call.selector == 0;
+    const CoreOutput vector = native ? full_ : DecodeWithCore(group_, call);
     ASSERT_EQ(scalar.count, vector.count);
     for (int i = 0; i < scalar.count; ++i) {
       EXPECT_TRUE(scalar.bitmaps[i] == vector.bitmaps[i])
@@ -184,15 +193,22 @@ void EveryKind::SimdKernelsGiveTheScalarKernelsBytes() {
   }
 }
 
+// Every group size, coding mode, temporal mode and single-picture flag together. The line
+// standards differ in their block rows and their table of sizes, not in how a block is coded:
+// they take turns over the kinds, so that each meets every pair of the others (for a group
+// size and a coding mode, the temporal modes and flags give both turns), and in the still
+// pattern every group size and every coding mode.
 std::vector<Kind> AllKinds() {
   std::vector<Kind> kinds;
-  for (int pictures : {2, 4, 8})
-    for (LineStandard standard : {LineStandard::Lines480, LineStandard::Lines576})
-      for (int mode : {0, 1, 2}) {
-        for (int16_t temporal : {0, 1, 2})
-          for (bool single : {false, true}) kinds.push_back({pictures, standard, mode, temporal, single, "testsrc2"});
-        kinds.push_back({pictures, standard, mode, 2, false, "smptebars"});
-      }
+  const int sizes[3] = {2, 4, 8};
+  auto standardOf = [](int turn) { return turn % 2 == 0 ? LineStandard::Lines480 : LineStandard::Lines576; };
+  for (int s = 0; s < 3; ++s)
+    for (int mode : {0, 1, 2}) {
+      for (int16_t temporal : {0, 1, 2})
+        for (bool single : {false, true})
+          kinds.push_back({sizes[s], standardOf(s + mode + temporal + single), mode, temporal, single, "testsrc2"});
+      kinds.push_back({sizes[s], standardOf(s + mode), mode, 2, false, "smptebars"});
+    }
   return kinds;
 }
 

@@ -13,7 +13,6 @@
 #include <dirent.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
@@ -26,6 +25,7 @@
 #include "rtp/rtsp/tunnel/tunnel_relay.h"
 #include "rtsp_library.h"  // WaitFor
 #include "scoped_temp_folder.h"
+#include "socket_tables.h"
 #include "tunnel_device.h"
 
 namespace {
@@ -43,21 +43,25 @@ bool ThisProcessListensOn(WORD port) {
     }
     closedir(fds);
   }
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-    std::ifstream in(table);
-    std::string line;
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) {
-      char local[64], remote[64], state[8];
-      unsigned long inode = 0;
-      if (std::sscanf(line.c_str(), "%*d: %63s %63s %7s %*s %*s %*s %*s %*s %lu", local, remote, state, &inode) != 4) continue;
-      if (std::strcmp(state, "0A") == 0 && std::strstr(local, wanted) != nullptr && inodes.count(std::to_string(inode)))
-        return true;
-    }
+  for (const lumora::test::SocketRow& row : lumora::test::SocketRows("tcp")) {
+    if (row.state == 0x0A && row.localPort == port && inodes.count(std::to_string(row.inode))) return true;
   }
   return false;
+}
+
+// Whether another socket, one that asks for address reuse as the relay's listener does, can
+// bind `port` on loopback and listen there (it closes again at once).
+bool AnotherSocketCanListenOn(WORD port) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  const int reuse = 1;
+  setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const bool listened = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(probe, 1) == 0;
+  close(probe);
+  return listened;
 }
 
 using rtsp_receiver_test::FakeRtspLibrary;
@@ -308,13 +312,19 @@ TEST_F(TunnelRelay, AcceptsOneConnectionOnlyWhileExpected) {
   ASSERT_TRUE(Send(first, kOptions));
   EXPECT_EQ(Receive(first, Expected(kOptions).size(), 10), Expected(kOptions));
   EXPECT_EQ(Connect(port), -1) << "the listener closed once the library connected";
+  EXPECT_FALSE(AnotherSocketCanListenOn(port)) << "the connection keeps its port from every other listener";
   relay_->EndExpecting();
   close(first);
   clients_.clear();
   ASSERT_TRUE(device_->WaitFor([&] { return !device_->GetOpen(); }, 10));
   EXPECT_FALSE(ThisProcessListensOn(port)) << "not listening while no start attempt expects the library";
-  EXPECT_EQ(relay_->ExpectConnection(), port) << "the same port for the next attempt";
-  EXPECT_GE(Connect(port), 0);
+  // While nothing listened, another test program's relay may have taken the port.
+  const WORD again = relay_->ExpectConnection();
+  if (again != port) {
+    EXPECT_FALSE(AnotherSocketCanListenOn(port)) << "a free port passed over for the next attempt";
+  }
+  EXPECT_TRUE(ThisProcessListensOn(again));
+  EXPECT_GE(Connect(again), 0);
 }
 
 // The client's close ends the tunnel: the GET is closed, no empty request is posted and no
@@ -340,7 +350,13 @@ TEST_F(TunnelRelay, EachConnectionOpensATunnelOfItsOwnCookie) {
   const WORD port = relay_->ExpectConnection();
   std::set<std::string> cookies;
   for (int round = 0; round < 2; ++round) {
-    const int fd = Connect(port);
+    // The relay listens again once it has seen the close, on the same port unless another
+    // test program's relay took it in between.
+    ASSERT_TRUE(WaitFor([&] { return ThisProcessListensOn(relay_->GetRelayPort()); }, 10)) << round;
+    if (relay_->GetRelayPort() != port) {
+      EXPECT_FALSE(AnotherSocketCanListenOn(port)) << "a free port passed over";
+    }
+    const int fd = Connect(relay_->GetRelayPort());
     ASSERT_GE(fd, 0) << round;
     ASSERT_TRUE(Send(fd, kOptions));
     ASSERT_EQ(Receive(fd, Expected(kOptions).size(), 10), Expected(kOptions)) << round;
@@ -379,11 +395,11 @@ TEST_F(TunnelRelay, SocketCloseEndsTheConnectionWithoutListening) {
   relay_->EndExpecting();
   relay_->RtspCall_SocketClose();
   EXPECT_TRUE(Closed(fd, 10));
-  EXPECT_EQ(Connect(port), -1);
+  EXPECT_FALSE(ThisProcessListensOn(port));
 }
 
-// With the first free port taken, the relay listens on the next one, and a tunnelled start
-// hands the library 127.0.0.1 and that port.
+// With the first free port taken, the relay listens on another, and a tunnelled start hands
+// the library 127.0.0.1 and that port.
 TEST_F(TunnelRelay, ATakenPortIsPassedOverAndTheStartNamesTheRelay) {
   Start();
   const WORD first = relay_->ExpectConnection();
@@ -407,7 +423,10 @@ TEST_F(TunnelRelay, ATakenPortIsPassedOverAndTheStartNamesTheRelay) {
   SetEvent(other.startEvent);
   ASSERT_TRUE(WaitFor([&] { return library.Count("StartDelivery") == 1; }, 10));
   EXPECT_EQ(library.LastServer(), "127.0.0.1");
-  EXPECT_GT(library.LastPort(), first);
+  // Another port than the taken one: above it, or below when another test program has let
+  // one go meanwhile.
+  EXPECT_NE(library.LastPort(), first);
+  EXPECT_GE(library.LastPort(), 40000);
   EXPECT_EQ(library.LastPort(), other.relay.load()->GetRelayPort());
   SetEvent(other.exitEvent);
   EXPECT_EQ(WaitForSingleObject(other.exitAcknowledgeEvent, 10000), WAIT_OBJECT_0);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "curl_client.h"
+#include "socket_tables.h"
 
 namespace rtptest {
 
@@ -52,6 +53,16 @@ bool CanBind(int family, int port) {
   const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
   close(fd);
   return ok;
+}
+
+// Whether a UDP socket of any process is bound to `port` (either family), read from the
+// kernel's socket tables. A probe bind would not do: held at the moment the awaited receiver
+// binds, it makes that receiver fail (the longer, the more loaded the machine).
+bool UdpPortBound(int port) {
+  for (const lumora::test::SocketRow& row : lumora::test::SocketRows("udp")) {
+    if (row.localPort == port) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -195,7 +206,7 @@ int FreePortPair(int family) {
 bool WaitUntilPortHeld(int port, milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (!CanBind(AF_INET, port) || !CanBind(AF_INET6, port)) return true;
+    if (UdpPortBound(port)) return true;
     std::this_thread::sleep_for(milliseconds(20));
   }
   return false;

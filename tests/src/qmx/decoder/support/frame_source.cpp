@@ -1,5 +1,7 @@
 #include "frame_source.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "lumora/media_types.h"
@@ -68,6 +70,7 @@ class HoldingSink::Pin : public CBaseInputPin {
   Pin(HoldingSink* sink, HRESULT* phr) : CBaseInputPin(NAME("Holding sink pin"), sink, &sink->m_lock, phr, u"In"), m_sink(sink) {}
   HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
   STDMETHODIMP Receive(IMediaSample*) override {
+    m_sink->m_heldThread = static_cast<long>(gettid());
     SetEvent(m_sink->m_held);
     WaitForSingleObject(m_sink->m_release, 60000);
     return S_OK;

@@ -6,6 +6,7 @@
 
 #include <streams.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ class HoldingSink : public CBaseFilter {
   CBasePin* GetPin(int n) override;
   // True once a Receive is being held; false after `timeoutMs`.
   bool WaitForHeld(DWORD timeoutMs);
+  // The system thread id of the caller held last (0 before any).
+  long HeldThread() const { return m_heldThread.load(); }
   void ReleaseHeld();
 
  private:
@@ -47,4 +50,5 @@ class HoldingSink : public CBaseFilter {
   std::unique_ptr<Pin> m_pin;
   HANDLE m_held = nullptr;
   HANDLE m_release = nullptr;
+  std::atomic<long> m_heldThread{0};
 };

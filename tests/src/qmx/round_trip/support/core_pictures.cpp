@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "decoder_core_environment.h"
@@ -68,9 +70,14 @@ std::vector<int> KeptPixels(int code) {
 
 CoreOutput DecodeWithCore(const std::vector<uint8_t>& group, const CoreCall& call) {
   CoreOutput out;
-  std::vector<std::vector<BYTE>> storage(8, std::vector<BYTE>(kDecoderCoreBitmapBytes + kGuard, kMarker));
+  // The bitmaps' memory serves call after call, marked afresh each time: new memory for each
+  // call costs more in page faults than the decode.
+  thread_local std::vector<std::vector<BYTE>> storage(8, std::vector<BYTE>(kDecoderCoreBitmapBytes + kGuard));
   BYTE* bitmaps[8];
-  for (int i = 0; i < 8; ++i) bitmaps[i] = storage[i].data();
+  for (int i = 0; i < 8; ++i) {
+    std::memset(storage[i].data(), kMarker, storage[i].size());
+    bitmaps[i] = storage[i].data();
+  }
   out.count = DecoderCoreDecode(0, group.data(), static_cast<DWORD>(group.size()), bitmaps, call.selector, call.scale,
                                 call.sizeIndex, out.records.data(), call.nativeSize);
   for (int i = 0; i < out.count; ++i) {
@@ -79,11 +86,11 @@ CoreOutput DecodeWithCore(const std::vector<uint8_t>& group, const CoreCall& cal
     const int height = static_cast<int>(Le32(bmp + 22));
     const DWORD size = Le32(bmp + 2);
     const DWORD row = static_cast<DWORD>(3 * width + (width == 90 ? 2 : 0));
-    for (size_t at = size; at < storage[i].size(); ++at) {
-      if (storage[i][at] != kMarker) {
-        out.wroteOutside = true;
-        break;
-      }
+    // Every byte past the BMP still the marker (a check on raw memory: element by element,
+    // the debug build's checked container access costs more than the decode).
+    static const std::vector<BYTE> kUntouched(kDecoderCoreBitmapBytes + kGuard, kMarker);
+    if (size > storage[i].size() || std::memcmp(bmp + size, kUntouched.data(), storage[i].size() - size) != 0) {
+      out.wroteOutside = true;
     }
     qmxtest::RgbPicture picture;
     picture.width = width;
@@ -99,7 +106,7 @@ CoreOutput DecodeWithCore(const std::vector<uint8_t>& group, const CoreCall& cal
       }
     }
     out.pictures.push_back(std::move(picture));
-    out.bitmaps.emplace_back(storage[i].begin(), storage[i].begin() + size);
+    out.bitmaps.emplace_back(storage[i].begin(), storage[i].begin() + std::min<size_t>(size, storage[i].size()));
   }
   return out;
 }
@@ -119,10 +126,14 @@ qmxtest::RgbPicture ResampledFromNative(const qmxtest::RgbPicture& native, int g
   out.height = static_cast<int>(rows.size());
   out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
   for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
+    const uint8_t* line = native.rgb.data() + static_cast<size_t>(rows[y]) * native.width * 3;
+    uint8_t* to = out.rgb.data() + static_cast<size_t>(y) * out.width * 3;
+    for (int x = 0; x < out.width; ++x, to += 3) {
       if (columns[x] < 0) continue;  // black
-      const uint8_t* from = &native.rgb[(static_cast<size_t>(rows[y]) * native.width + columns[x]) * 3];
-      std::copy(from, from + 3, &out.rgb[(static_cast<size_t>(y) * out.width + x) * 3]);
+      const uint8_t* from = line + static_cast<size_t>(columns[x]) * 3;
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
     }
   }
   return out;
@@ -139,6 +150,7 @@ bool SamePicture(const qmxtest::RgbPicture& a, const qmxtest::RgbPicture& b, std
              "x" + std::to_string(b.height);
     return false;
   }
+  if (std::memcmp(a.rgb.data(), b.rgb.data(), a.rgb.size()) == 0) return true;
   for (size_t i = 0; i < a.rgb.size(); ++i) {
     if (a.rgb[i] != b.rgb[i]) {
       const size_t pixel = i / 3;

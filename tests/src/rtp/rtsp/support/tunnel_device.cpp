@@ -68,6 +68,7 @@ TestCertificate::TestCertificate(const std::string& folder) {
 // One accepted connection, plain or TLS; Close from another thread wakes a blocked read.
 struct ScriptedTunnelDevice::Connection {
   int fd = -1;
+  uint64_t ticket = 0;  // its place in the order of arrival
   SSL* ssl = nullptr;
   std::string pending;  // read past the head
 
@@ -154,6 +155,7 @@ void ScriptedTunnelDevice::AcceptLoop() {
     connection->fd = fd;
     std::lock_guard<std::mutex> guard(lock_);
     if (stopping_) return;
+    connection->ticket = tickets_++;
     open_.push_back(connection);
     workers_.emplace_back([this, connection] { Serve(connection); });
   }
@@ -195,6 +197,18 @@ size_t ScriptedTunnelDevice::Count(const std::string& method) const {
   return count;
 }
 
+void ScriptedTunnelDevice::WaitTurn(uint64_t ticket) {
+  std::unique_lock<std::mutex> guard(lock_);
+  changed_.wait_for(guard, std::chrono::seconds(10), [&] { return turn_ >= ticket || stopping_; });
+}
+
+void ScriptedTunnelDevice::EndTurn(uint64_t ticket) {
+  std::lock_guard<std::mutex> guard(lock_);
+  endedAhead_.insert(ticket);
+  while (endedAhead_.erase(turn_) != 0) ++turn_;
+  changed_.notify_all();
+}
+
 bool ScriptedTunnelDevice::WaitFor(const std::function<bool()>& done, int seconds) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -215,6 +229,11 @@ bool ScriptedTunnelDevice::SendDown(const std::string& bytes, size_t piece) {
 }
 
 void ScriptedTunnelDevice::Serve(std::shared_ptr<Connection> connection) {
+  struct TurnEnd {
+    ScriptedTunnelDevice* device;
+    uint64_t ticket;
+    ~TurnEnd() { device->EndTurn(ticket); }
+  } turnEnd{this, connection->ticket};
   if (tls_ != nullptr) {
     connection->ssl = SSL_new(tls_);
     SSL_set_fd(connection->ssl, connection->fd);
@@ -235,6 +254,7 @@ void ScriptedTunnelDevice::Serve(std::shared_ptr<Connection> connection) {
     if (colon != std::string::npos) request.headers[Lower(field.substr(0, colon))] = Trim(field.substr(colon + 1));
     at = end + 2;
   }
+  WaitTurn(connection->ticket);
   if (!Authorized(request)) {
     Record(request);
     const std::string refused =
@@ -260,6 +280,7 @@ bool ScriptedTunnelDevice::ServeGet(const std::shared_ptr<Connection>& connectio
     get_ = connection;
     getOpen_ = true;
   }
+  EndTurn(connection->ticket);
   // Nothing more comes up a GET: wait for the client to close it. TLS reads and writes on it
   // take turns under the send lock.
   for (;;) {
@@ -293,6 +314,7 @@ void ScriptedTunnelDevice::ServePost(const std::shared_ptr<Connection>& connecti
     const std::string reply = answer(request.body);
     if (!reply.empty()) SendDown(reply, piece);
   }
+  EndTurn(connection->ticket);
   // A tunnel's POST is never answered; the client closes it.
   char buffer[256];
   while (connection->Read(buffer, sizeof buffer) > 0) {

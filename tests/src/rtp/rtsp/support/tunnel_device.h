@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,12 @@ class ScriptedTunnelDevice {
   void ServePost(const std::shared_ptr<Connection>& connection, TunnelRequestSeen request, size_t length);
   bool Authorized(const TunnelRequestSeen& request) const;
   void Record(const TunnelRequestSeen& request);
+  // Connections are handled in the order they came: a client sends each POST whole and
+  // closes it before it opens the next, so that order is its messages' order, and a device
+  // answers them in turn. A connection waits (up to 10 s) until every earlier one has had its
+  // turn, then takes its own; EndTurn ends it (on every path; again is harmless).
+  void WaitTurn(uint64_t ticket);
+  void EndTurn(uint64_t ticket);
 
   SSL_CTX* tls_ = nullptr;
   int listener_ = -1;
@@ -76,6 +83,9 @@ class ScriptedTunnelDevice {
   std::vector<std::thread> workers_;
   std::vector<std::shared_ptr<Connection>> open_;
   std::vector<TunnelRequestSeen> requests_;
+  uint64_t tickets_ = 0;   // connections accepted
+  uint64_t turn_ = 0;      // the first connection whose turn has not ended
+  std::set<uint64_t> endedAhead_;  // turns ended out of order (a connection that timed out)
   std::function<std::string(const std::string&)> answer_;
   size_t piece_ = 1 << 20;
   std::string requiredBasic_;
