@@ -1,17 +1,23 @@
 // The client library (LumoraRtsp.so, through its eight calls) against the scripted camera, one
 // row for each way real cameras stretch RTSP: the camera's switch, how the client is set up,
 // and what must still arrive (packets per stream, whole and as sent, or the failure code; the
-// keep-alive method and its spacing; where the receiver reports went). Every row also holds
+// keep-alive method and its spacing; where the receiver reports went; the receive buffers of
+// its UDP sockets as the kernel and its log give them). Every row also holds
 // the client to what the RFCs require of it, as the camera checked.
 #include <gtest/gtest.h>
 
+#include <debugapi.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "client_sockets.h"
 #include "rtsp_library.h"
 #include "scripted_camera.h"
 
@@ -26,6 +32,7 @@ using rtsp_camera::SeenRtcp;
 using rtsp_camera::SentPacket;
 using rtsp_camera::ServerPorts;
 using rtsp_camera::SetupTransport;
+using rtsp_camera::UdpSocketSeen;
 using rtsp_test::SeenPacket;
 
 constexpr int kUdp = 0;  // transport modes of the receiver
@@ -49,6 +56,8 @@ struct Observed {
   std::vector<SentPacket> sent;
   std::vector<SeenRequest> requests;
   std::vector<SeenRtcp> rtcp;
+  std::vector<UdpSocketSeen> clientSockets;  // the client's UDP sockets while it delivered
+  std::vector<std::string> log;              // the debugger output of the run
 };
 
 struct Expect {
@@ -61,6 +70,7 @@ struct Expect {
   int keepAlives = 0;               // at least so many after PLAY
   bool reportsAtAnnounced = false;  // receiver reports of both streams where the SETUP answer said
   double holdSeconds = 0;           // delivery kept at least so long
+  bool wholeVideo = false;          // the camera's video ends: wait for as many packets to arrive
   double waitSeconds = 30;          // the bound of every wait
   std::function<void(const Observed&)> more;
 };
@@ -84,6 +94,29 @@ std::vector<SeenRequest> Named(const std::vector<SeenRequest>& requests, const s
 }
 
 bool IsTcpTransport(const std::string& transport) { return transport.find("RTP/AVP/TCP") != std::string::npos; }
+
+// The RTP ports (first of client_port) of the UDP SETUPs the camera granted.
+std::vector<int> ClientRtpPorts(const std::vector<SeenRequest>& requests) {
+  std::vector<int> ports;
+  for (const SeenRequest& setup : Named(requests, "SETUP")) {
+    const std::string transport = setup.Header("Transport");
+    const size_t at = transport.find("client_port=");
+    if (setup.status == 200 && !IsTcpTransport(transport) && at != std::string::npos)
+      ports.push_back(std::atoi(transport.c_str() + at + 12));
+  }
+  return ports;
+}
+
+size_t SentOn(const std::vector<SentPacket>& sent, int stream) {
+  return static_cast<size_t>(
+      std::count_if(sent.begin(), sent.end(), [&](const SentPacket& packet) { return packet.stream == stream; }));
+}
+
+bool VideoEnded(const ScriptedCamera& camera) {
+  for (const std::string& event : camera.Record().Events())
+    if (event.rfind("video ended", 0) == 0) return true;
+  return false;
+}
 
 // OPTIONS and GET_PARAMETER naming a session after the last PLAY the camera answered with 200.
 std::vector<SeenRequest> KeepAlives(const std::vector<SeenRequest>& requests, double* playAt) {
@@ -307,6 +340,71 @@ void ReportsNameSentSources(const Observed& seen) {
   }
 }
 
+// Each packet the camera sent on `stream` arrived once and in the order of its sequence
+// numbers: all of them (`all`), or the first so many without a gap (a stream still running
+// when delivery stopped). Gives the packets sent and received.
+std::pair<size_t, size_t> ArrivedInOrder(const Observed& seen, int stream, bool all) {
+  std::vector<uint16_t> sent;
+  std::map<uint64_t, size_t> indexOf;
+  for (const SentPacket& packet : seen.sent)
+    if (packet.stream == stream) {
+      indexOf[packet.hash] = sent.size();
+      sent.push_back(packet.seq);
+    }
+  std::vector<size_t> arrived;
+  std::set<size_t> distinct;
+  for (const SeenPacket& packet : seen.delivered) {
+    auto found = indexOf.find(packet.hash);
+    if (packet.streamIndex != stream || found == indexOf.end()) continue;
+    arrived.push_back(found->second);
+    distinct.insert(found->second);
+  }
+  size_t firstGap = 0;  // sent packets before the first one missing or out of place
+  while (firstGap < arrived.size() && arrived[firstGap] == firstGap) ++firstGap;
+  const size_t wanted = all ? sent.size() : arrived.size();
+  EXPECT_EQ(arrived.size() - distinct.size(), 0u) << "stream " << stream << ": packets delivered twice";
+  EXPECT_EQ(firstGap, wanted) << "stream " << stream << ": " << sent.size() << " sent, " << distinct.size()
+                              << " arrived; the first missing or out of order is sequence number "
+                              << (firstGap < sent.size() ? sent[firstGap] : 0) << " (packet " << firstGap << ")";
+  EXPECT_EQ(arrived.size(), wanted) << "stream " << stream;
+  return {sent.size(), distinct.size()};
+}
+
+// Issue 16: 4 MiB receive buffers, or as much as net.core.rmem_max lets a process have.
+void BurstsArriveWhole(const Observed& seen) {
+  const auto [videoSent, videoArrived] = ArrivedInOrder(seen, 0, true);
+  const auto [audioSent, audioArrived] = ArrivedInOrder(seen, 1, false);
+  EXPECT_GT(videoSent, 5000u) << "four seconds at 16 Mbit/s";
+  const long cap = rtsp_camera::ReceiveBufferCap();
+  const long wanted = std::min<long>(4L << 20, cap > 0 ? cap : 4L << 20);
+  std::ostringstream figures;
+  figures << "video " << videoSent << " sent, " << videoArrived << " arrived; audio " << audioSent << " sent, "
+          << audioArrived << " arrived; rmem_max " << cap << "; SO_RCVBUF of the client's RTP sockets:";
+  ASSERT_EQ(seen.clientSockets.size(), 2u) << "the client's RTP sockets of both streams";
+  for (const UdpSocketSeen& socket : seen.clientSockets) {
+    figures << " " << socket.port << ": " << socket.receiveBuffer;
+    // Linux keeps twice the size granted and getsockopt gives that (socket(7)).
+    EXPECT_GE(socket.receiveBuffer / 2, wanted) << "port " << socket.port;
+  }
+  std::cout << "[ figures  ] " << figures.str() << "\n";
+  // The size granted is written to the log: a line naming the port and its receive buffer.
+  for (const UdpSocketSeen& socket : seen.clientSockets) {
+    long logged = -1;
+    for (const std::string& line : seen.log) {
+      std::string lower = line;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      const size_t buffer = lower.find("receive buffer");
+      if (buffer == std::string::npos || lower.find(std::to_string(socket.port)) == std::string::npos) continue;
+      const size_t digits = lower.find_first_of("0123456789", buffer);
+      if (digits != std::string::npos) logged = std::atol(lower.c_str() + digits);
+      std::cout << "[ log      ] " << line << "\n";
+    }
+    EXPECT_GE(logged, wanted) << "port " << socket.port << ": the receive buffer granted, as the log gives it";
+    EXPECT_TRUE(logged == socket.receiveBuffer / 2 || logged == socket.receiveBuffer)
+        << "port " << socket.port << ": the log gives " << logged << ", the kernel " << socket.receiveBuffer;
+  }
+}
+
 // ---- The table ------------------------------------------------------------------------------
 
 std::vector<QuirkCase> Rows() {
@@ -487,6 +585,10 @@ std::vector<QuirkCase> Rows() {
        {.ssrcChangeAfter = 30},
        tcp,
        {.video = 60, .carrier = Carrier::kInterleaved, .more = NewSsrcDelivered}},
+      {"KeyFrameBurstsOverUdpAllArrive",
+       {.keyFrameBurstSeconds = 4},
+       udp,
+       {.carrier = Carrier::kUdp, .wholeVideo = true, .more = BurstsArriveWhole}},
   };
 }
 
@@ -507,6 +609,9 @@ TEST_P(CameraQuirkTest, WhatMustArriveArrives) {
                                    row.client.mode, row.client.timeoutSeconds);
   if (row.client.account) blocks.SetAccount("admin", row.client.password);
 
+  lumora::platform::DebugOutputCapture log;
+  std::vector<UdpSocketSeen> clientSockets;
+
   LONG session = 0;
   ASSERT_EQ(library.Initialize(&session), RTSP_OK);
   ASSERT_EQ(library.SetCallbackListener(&session, &rtsp_test::PacketRecorder::Callback, &recorder), RTSP_OK);
@@ -525,7 +630,8 @@ TEST_P(CameraQuirkTest, WhatMustArriveArrives) {
           static_cast<int>(KeepAlives(camera.Record().Requests(), &playAt).size()) >= expect.keepAlives;
       const std::vector<SeenRtcp> rtcp = camera.Record().Rtcp();
       const bool reported = !expect.reportsAtAnnounced || (ReportsAtAnnounced(rtcp, 0) && ReportsAtAnnounced(rtcp, 1));
-      return counts[0] >= expect.video && counts[1] >= expect.audio && keptAlive && reported &&
+      const bool whole = !expect.wholeVideo || (VideoEnded(camera) && counts[0] >= SentOn(camera.Record().Sent(), 0));
+      return counts[0] >= expect.video && counts[1] >= expect.audio && keptAlive && reported && whole &&
              camera.Record().Now() - begin >= expect.holdSeconds;
     };
     EXPECT_TRUE(rtsp_test::WaitFor(arrived, expect.holdSeconds + expect.waitSeconds))
@@ -536,13 +642,14 @@ TEST_P(CameraQuirkTest, WhatMustArriveArrives) {
     else
       health = library.HealthCheckDemand(&session);
     EXPECT_EQ(health, expect.health) << Story(camera);
+    clientSockets = rtsp_camera::UdpSocketsAt(ClientRtpPorts(camera.Record().Requests()));
   }
   EXPECT_EQ(library.StopDelivery(&session), RTSP_OK);
   EXPECT_EQ(library.Finalize(&session), RTSP_OK);
   EXPECT_EQ(session, 0);
 
   const Observed seen{camera, recorder.Packets(), camera.Record().Sent(), camera.Record().Requests(),
-                      camera.Record().Rtcp()};
+                      camera.Record().Rtcp(), clientSockets, log.Lines()};
   EXPECT_TRUE(camera.Record().Violations().empty()) << Story(camera);
   for (const std::string& event : camera.Record().Events())
     EXPECT_EQ(event.find("expired"), std::string::npos) << "the camera dropped a session: " << event;

@@ -112,6 +112,12 @@ Bytes StreamPackets::Next(double* due) {
   return packet;
 }
 
+Bytes StreamPackets::Packet(bool marker, uint64_t clock, const Bytes& payload) {
+  Bytes packet = Header(marker, firstTimestamp_ + static_cast<uint32_t>(clock));
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  return packet;
+}
+
 Bytes StreamPackets::Big(size_t length) {
   const Bytes& sound = LoadedMedia().ulaw;
   Bytes packet = Header(false, firstTimestamp_ + static_cast<uint32_t>(loopOffset_ + index_));

@@ -30,6 +30,8 @@ class StreamPackets {
   Bytes Next(double* due);
   // A mu-law packet of `length` bytes in all (header included) from the next samples.
   Bytes Big(size_t length);
+  // A packet of `payload` at `clock` units of the stream's clock from the start.
+  Bytes Packet(bool marker, uint64_t clock, const Bytes& payload);
   // The encoder starts again: a new SSRC and a new sequence base.
   void Restart(uint32_t ssrc);
   uint32_t Ssrc() const { return ssrc_; }

@@ -95,6 +95,9 @@ struct CameraQuirks {
   bool sendRtcp = true;           // a sender report per stream every second
   bool setupSsrcDiffers = false;  // the SETUP answer's ssrc= is not the stream's
   int ssrcChangeAfter = 0;        // > 0: the video SSRC (and sequence) restart after so many packets
+  // > 0: the video is 16 Mbit/s for so many seconds, each second's key frame (500 KB) sent
+  // back to back at once and the P-frames paced (KeyFrameBursts); then the video ends.
+  double keyFrameBurstSeconds = 0;
 };
 
 }  // namespace rtsp_camera

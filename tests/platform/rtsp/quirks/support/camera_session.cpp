@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "rtsp_wire.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kUnknownChannel = 77;
 constexpr int kBigFrameLength = 65535;
+constexpr double kMostLagSeconds = 0.2;
 
 std::string Hex8(uint32_t value) {
   char text[9];
@@ -110,6 +113,8 @@ int CameraSession::Setup(int index, const std::string& transportHeader, std::str
   }
   if (chosen.empty()) return 461;
   auto stream = std::make_unique<Stream>(index, RandomWord());
+  if (index == 0 && quirks_.keyFrameBurstSeconds > 0)
+    stream->bursts = std::make_unique<KeyFrameBursts>(&stream->packets, quirks_.keyFrameBurstSeconds);
   const uint32_t announcedSsrc =
       quirks_.setupSsrcDiffers ? stream->packets.Ssrc() ^ 0x5a5a5a5au : stream->packets.Ssrc();
   const bool giveInterleaved = tcp ? quirks_.setupTransport != SetupTransport::kUdpForInterleaved
@@ -249,12 +254,29 @@ bool CameraSession::Playing() const {
   return playing_;
 }
 
+bool CameraSession::NextDue(Stream& stream) {
+  if (!stream.bursts) {
+    stream.due = stream.packets.Next(&stream.dueAt);
+    return true;
+  }
+  Bytes packet;
+  if (stream.bursts->Next(&packet, &stream.dueAt)) {
+    stream.due = std::move(packet);
+    return true;
+  }
+  if (!stream.ended) record_->AddEvent("video ended after " + std::to_string(stream.sent) + " packets");
+  stream.ended = true;
+  return false;
+}
+
 void CameraSession::SendMedia(Stream& stream, const Bytes& packet, bool beforeAnswer) {
   if (stream.interleaved) {
     if (!connection_->Send(InterleavedFrame(stream.rtpChannel, packet.data(), packet.size()))) return;
-  } else {
-    sendto(stream.rtpFd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&stream.clientRtp.address),
-           stream.clientRtp.length);
+  } else if (sendto(stream.rtpFd, packet.data(), packet.size(), 0,
+                    reinterpret_cast<const sockaddr*>(&stream.clientRtp.address), stream.clientRtp.length) < 0) {
+    // Not sent, so not recorded: what the client misses must be its own loss.
+    record_->AddEvent("sendto failed: " + std::string(std::strerror(errno)));
+    return;
   }
   SentPacket sent;
   sent.stream = stream.index;
@@ -426,8 +448,10 @@ void CameraSession::Run() {
     }
     for (auto& stream : streams_) {
       while (!silent && !stop_) {
-        if (!stream->due) stream->due = stream->packets.Next(&stream->dueAt);
+        if (!stream->due && !NextDue(*stream)) break;
         if (stream->dueAt > elapsed) break;
+        // A camera that fell behind sends late, not several seconds of frames at once.
+        if (stream->bursts && elapsed - stream->dueAt > kMostLagSeconds) stream->bursts->Slip(elapsed - stream->dueAt);
         const bool video = stream->index == 0;
         if (!video && quirks_.bigFrame && stream->interleaved && audioSent == 5) {
           SendMedia(*stream, stream->packets.Big(kBigFrameLength), false);

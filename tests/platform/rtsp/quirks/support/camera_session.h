@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "camera_bursts.h"
 #include "camera_media.h"
 #include "camera_net.h"
 #include "camera_quirks.h"
@@ -81,6 +82,8 @@ class CameraSession {
     int rtcpFd = -1;  // sends RTCP: the announced RTCP port
     int announcedRtcpPort = 0;
     std::vector<std::pair<int, int>> watched;  // (socket, port) of every UDP socket of the stream
+    std::unique_ptr<KeyFrameBursts> bursts;    // video of high bit rate instead of the capture
+    bool ended = false;                        // the bursts' video went out whole
     std::optional<Bytes> due;                  // the next packet, waiting for its time
     double dueAt = 0;
     size_t sent = 0;
@@ -89,6 +92,8 @@ class CameraSession {
 
   int SetupUdp(Stream& stream, const std::vector<std::string>& params, std::string* transport);
   void Run();
+  // Takes the stream's next packet into `due`; false once the stream has ended.
+  bool NextDue(Stream& stream);
   void SendMedia(Stream& stream, const Bytes& packet, bool beforeAnswer);
   void SendReports(double elapsed);
   void SendServerRequests();
