@@ -190,8 +190,11 @@ BOOL SplitRequestUrl(CHttpClientBase* client, LPCSTR url, LPSTR host, LPSTR path
   const CString connectHost = ConnectHostOf(url, client->m_hostSuffix);
   if (connectHost.IsEmpty()) return FALSE;
   CString object = GetUrlComponent(5, url) + GetUrlComponent(6, url);
-  object += object.Find('?') >= 0 ? "&" : "?";
-  object += client->RequestParameter();
+  const CString parameter = client->RequestParameter();
+  if (!parameter.IsEmpty()) {
+    object += object.Find('?') >= 0 ? "&" : "?";
+    object += parameter;
+  }
   // Both buffers hold 256 bytes; longer texts are refused rather than cut.
   if (connectHost.GetLength() > 255 || object.GetLength() > 255) {
     OutputDebugStringA("SplitRequestUrl: host or path longer than 255 characters\n");

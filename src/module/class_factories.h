@@ -30,8 +30,8 @@ CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN,
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
 #define CreateQmxDecoder CreateNotBuilt
 #define CreateQmxDecoderProperties CreateNotBuilt
-#define CreateQmxHttpReceiver CreateNotBuilt
-#define CreateQmxHttpReceiverProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxHttpReceiverProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
 #define CreateHttpReceiverPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr);

@@ -13,17 +13,8 @@ using namespace jpeghttppage;
 
 namespace {
 
-// A run of radio buttons and the value each stands for (its index).
-struct RadioRun {
-  const int* ids;
-  int count;
-  int IndexOf(int id) const {
-    for (int index = 0; index < count; ++index) {
-      if (ids[index] == id) return index;
-    }
-    return -1;
-  }
-};
+using pagefields::CheckInRun;
+using pagefields::RadioRun;
 
 const int kProxyIds[] = {kProxySystem, kProxyDirect, kProxyNamed};
 const int kDirectionIds[] = {kDirectionNone, kDirectionForward, kDirectionBackward};
@@ -31,12 +22,6 @@ const int kBlackWhiteIds[] = {11055, 11056, 11057, 11058, 11059};
 constexpr RadioRun kProxyRun{kProxyIds, 3};
 constexpr RadioRun kDirectionRun{kDirectionIds, 3};
 constexpr RadioRun kBlackWhiteRun{kBlackWhiteIds, 5};
-
-// The buttons of a run are not neighbours by number (the proxy fields sit between them), so
-// each is set on its own rather than through a range of identifiers.
-void CheckInRun(HWND hwnd, const RadioRun& run, int index) {
-  for (int i = 0; i < run.count; ++i) CheckDlgButton(hwnd, run.ids[i], i == index ? BST_CHECKED : BST_UNCHECKED);
-}
 
 // The recorder's playback start time is typed as its UTC wall clock.
 void ShowCurrentUtcTime(HWND hwnd) {
