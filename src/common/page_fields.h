@@ -5,6 +5,7 @@
 #pragma once
 
 #include <objbase.h>
+#include <windows.h>
 
 #include <cstddef>
 
@@ -54,6 +55,42 @@ const Field* Find(const Field (&rows)[N], int id) {
 // shows as 4294967295 and reads back as -1.
 void ShowNumber(HWND hwnd, int id, LONG value);
 bool ReadNumber(HWND hwnd, int id, LONG* value);
+
+// Fills the page's number and text fields from the object's getters.
+template <class Interface>
+void ShowFields(HWND hwnd, Interface* object, FieldTable<NumberField<Interface>> numbers,
+                FieldTable<TextField<Interface>> texts) {
+  for (const NumberField<Interface>& field : numbers) {
+    LONG value = 0;
+    (object->*field.get)(&value);
+    ShowNumber(hwnd, field.id, value);
+  }
+  for (const TextField<Interface>& field : texts) {
+    char value[kTextSize] = {};
+    (object->*field.get)(value);
+    SetDlgItemTextA(hwnd, field.id, value);
+  }
+}
+
+// Writes the field that is `number` or `text` (the other null) through its setter, whose
+// result is not looked at: a number is read unsigned, and a text that is no number writes 0.
+// false when both are null.
+template <class Interface>
+bool WriteField(HWND hwnd, Interface* object, const NumberField<Interface>* number, const TextField<Interface>* text) {
+  if (number != nullptr) {
+    LONG value = 0;
+    if (!ReadNumber(hwnd, number->id, &value)) value = 0;
+    (object->*number->put)(value);
+    return true;
+  }
+  if (text != nullptr) {
+    char value[kTextSize] = {};
+    GetDlgItemTextA(hwnd, text->id, value, kTextSize);
+    (object->*text->put)(value);
+    return true;
+  }
+  return false;
+}
 
 // A run of radio buttons and the value each stands for (its index).
 struct RadioRun {

@@ -32,6 +32,20 @@ void Layout::Button(int id, const char* text, LONG left, LONG top, LONG width) {
   controls_.push_back({id, Kind::kButton, kTab, text, {left, top, left + width, top + 14}});
 }
 
+void Layout::ButtonRows(const ButtonEntry* buttons, size_t count, LONG top, LONG right) {
+  constexpr LONG kLeft = 7;
+  constexpr LONG kWidth = 64;
+  LONG left = kLeft;
+  for (size_t i = 0; i < count; ++i) {
+    if (left + kWidth > right) {
+      left = kLeft;
+      top += 18;
+    }
+    Button(buttons[i].id, buttons[i].text, left, top, kWidth);
+    left += kWidth + 2;
+  }
+}
+
 void Layout::Text(int id, LONG left, LONG top, LONG width) {
   controls_.push_back({id, Kind::kStatic, 0, "", {left, top + 2, left + width, top + kFieldHeight}});
 }

@@ -25,6 +25,12 @@ struct LabelledField {
   DWORD extraStyle;
 };
 
+// A command button of a page.
+struct ButtonEntry {
+  int id;
+  const char* text;
+};
+
 // Lays out columns of labelled fields and runs of radio buttons in dialog units.
 class Layout {
  public:
@@ -43,6 +49,12 @@ class Layout {
   // A group box around a run of radio buttons laid out across, each `width` wide.
   void Radios(const char* caption, const int* ids, const char* const* texts, int count, LONG width);
   void Button(int id, const char* text, LONG left, LONG top, LONG width);
+  // Rows of buttons 64 units wide from (7, top), a new row before one would pass `right`.
+  template <size_t N>
+  void ButtonRows(const ButtonEntry (&buttons)[N], LONG top, LONG right) {
+    ButtonRows(buttons, N, top, right);
+  }
+  void ButtonRows(const ButtonEntry* buttons, size_t count, LONG top, LONG right);
   // A static text or a read-only field without a label.
   void Text(int id, LONG left, LONG top, LONG width);
   LONG Top() const { return top_; }

@@ -29,15 +29,9 @@ CUnknown* CALLBACK CQmxHttpReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* ph
 }
 
 CQmxHttpReceiver* CQmxHttpReceiver::CreateWithClock(LPUNKNOWN outer, HRESULT* phr, IQmxReceiverClock& clock) {
-  HRESULT hr = S_OK;
-  CQmxHttpReceiver* filter = new (std::nothrow) CQmxHttpReceiver(outer, &hr, clock);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
+  return CreateFilter<CQmxHttpReceiver>(outer, phr, [&clock](LPUNKNOWN o, HRESULT* h) {
+    return new (std::nothrow) CQmxHttpReceiver(o, h, clock);
+  });
 }
 
 CQmxHttpReceiver::CQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr, IQmxReceiverClock& clock)

@@ -44,10 +44,6 @@ const char* const kDirectionTexts[] = {"None", "Forward", "Backward"};
 const int kBlackWhiteIds[] = {11055, 11056, 11057, 11058, 11059};
 const char* const kBlackWhiteTexts[] = {"0", "1", "2", "3", "4"};
 
-struct ButtonEntry {
-  int id;
-  const char* text;
-};
 const ButtonEntry kButtons[] = {
     {kLoginButton, "Login"},          {kLogoutButton, "Logout"},           {kStartLiveButton, "Start live"},
     {kStopLiveButton, "Stop live"},   {kAliveCheckButton, "Alive check"},  {kMaskButton, "Set mask"},
@@ -72,16 +68,8 @@ std::vector<Control> SenderControls() {
   layout.Fields(kPlaybackFields);
   layout.Radios("Black and white", kBlackWhiteIds, kBlackWhiteTexts, 5, 30);
   layout.Field({kStatusText, "Status:", ES_READONLY});
-  LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
-  LONG left = 7;
-  for (const ButtonEntry& button : kButtons) {
-    if (left + 64 > 603) {
-      left = 7;
-      top += 18;
-    }
-    layout.Button(button.id, button.text, left, top, 64);
-    left += 66;
-  }
+  const LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
+  layout.ButtonRows(kButtons, top, 603);
   return layout.Controls();
 }
 

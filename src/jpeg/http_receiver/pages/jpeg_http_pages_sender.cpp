@@ -100,16 +100,7 @@ void CJpegHTTPSenderProperties::ShowProxyMode(HWND hwnd, LONG mode) {
 }
 
 void CJpegHTTPSenderProperties::FillControls(HWND hwnd) {
-  for (const auto& field : SenderNumbers()) {
-    LONG value = 0;
-    (m_pSender->*field.get)(&value);
-    ShowNumber(hwnd, field.id, value);
-  }
-  for (const auto& field : SenderTexts()) {
-    char value[kTextSize] = {};
-    (m_pSender->*field.get)(value);
-    SetDlgItemTextA(hwnd, field.id, value);
-  }
+  pagefields::ShowFields(hwnd, m_pSender, SenderNumbers(), SenderTexts());
   LONG mode = 0, direction = 0;
   m_pSender->get_ProxyMode(&mode);
   ShowProxyMode(hwnd, mode);
@@ -135,19 +126,11 @@ void CJpegHTTPSenderProperties::FillDefaults(HWND hwnd) {
 // Unlike the receiver page the field is not read back: it keeps what was typed even when the
 // filter refused it, and an entry that is no number is sent as 0.
 bool CJpegHTTPSenderProperties::WriteField(HWND hwnd, int id) {
-  char text[kTextSize] = {};
-  if (const auto* number = FindSenderNumber(id)) {
-    LONG value = 0;
-    if (!ReadNumber(hwnd, id, &value)) value = 0;
-    (m_pSender->*number->put)(value);
-  } else if (const auto* field = FindSenderText(id)) {
-    GetDlgItemTextA(hwnd, id, text, kTextSize);
-    (m_pSender->*field->put)(text);
-  } else if (id == kPlaySpeed) {
+  if (!pagefields::WriteField(hwnd, m_pSender, FindSenderNumber(id), FindSenderText(id))) {
+    if (id != kPlaySpeed) return false;
+    char text[kTextSize] = {};
     GetDlgItemTextA(hwnd, id, text, kTextSize);
     m_pSender->put_PlaySpeed(std::atof(text));
-  } else {
-    return false;
   }
   SetDirty();
   return true;

@@ -15,7 +15,6 @@ using namespace qmxpage;
 using pagefields::CheckInRun;
 using pagefields::kTextSize;
 using pagefields::RadioRun;
-using pagefields::ReadNumber;
 using pagefields::ShowNumber;
 
 namespace {
@@ -94,16 +93,7 @@ void CQmxHttpReceiverProperties::ShowProxyMode(HWND hwnd, LONG mode) {
 }
 
 void CQmxHttpReceiverProperties::FillControls(HWND hwnd) {
-  for (const NumberField& field : NumberFields()) {
-    LONG value = 0;
-    (m_pReceiver->*field.get)(&value);
-    ShowNumber(hwnd, field.id, value);
-  }
-  for (const TextField& field : TextFields()) {
-    char value[kTextSize] = {};
-    (m_pReceiver->*field.get)(value);
-    SetDlgItemTextA(hwnd, field.id, value);
-  }
+  pagefields::ShowFields(hwnd, m_pReceiver, NumberFields(), TextFields());
   LONG mode = 0, direction = 0, readMode = 0;
   m_pReceiver->get_ProxyMode(&mode);
   ShowProxyMode(hwnd, mode);
@@ -123,19 +113,11 @@ void CQmxHttpReceiverProperties::FillControls(HWND hwnd) {
 // A number field is read unsigned, and a text that is no number reads as 0; the setter's
 // result is not looked at.
 bool CQmxHttpReceiverProperties::WriteField(HWND hwnd, int id) {
-  char text[kTextSize] = {};
-  if (const NumberField* number = FindNumberField(id)) {
-    LONG value = 0;
-    if (!ReadNumber(hwnd, id, &value)) value = 0;
-    (m_pReceiver->*number->put)(value);
-  } else if (const TextField* field = FindTextField(id)) {
-    GetDlgItemTextA(hwnd, id, text, kTextSize);
-    (m_pReceiver->*field->put)(text);
-  } else if (id == kPlaySpeed) {
+  if (!pagefields::WriteField(hwnd, m_pReceiver, FindNumberField(id), FindTextField(id))) {
+    if (id != kPlaySpeed) return id == kPlayTime || id == kMaskText;  // read by their buttons
+    char text[kTextSize] = {};
     GetDlgItemTextA(hwnd, id, text, kTextSize);
     m_pReceiver->put_PlaySpeed(std::atof(text));
-  } else {
-    return id == kPlayTime || id == kMaskText;  // read by their buttons
   }
   SetDirty();
   return true;

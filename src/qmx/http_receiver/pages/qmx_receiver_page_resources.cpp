@@ -40,10 +40,6 @@ const char* const kDirectionTexts[] = {"None", "Forward", "Reverse"};
 const int kReadModeIds[] = {kReadModeFirst, kReadModeSecond};
 const char* const kReadModeTexts[] = {"0", "1"};
 
-struct ButtonEntry {
-  int id;
-  const char* text;
-};
 const ButtonEntry kButtons[] = {
     {kLoginButton, "Login"},           {kLogoutButton, "Logout"},          {kKeepAliveButton, "Keep alive"},
     {kScreenButton, "Screen"},         {kStartLiveButton, "Start live"},   {kStopLiveButton, "Stop live"},
@@ -69,16 +65,8 @@ std::vector<Control> PageControls() {
   const LONG statusTop = layout.Top();
   layout.Text(kPlayModeText, 448, statusTop, 100);
   layout.Text(kPlaySpeedText, 552, statusTop, 50);
-  LONG top = std::max(connectionBottom, std::max(urlBottom, statusTop + Layout::kRowHeight)) + 4;
-  LONG left = 7;
-  for (const ButtonEntry& button : kButtons) {
-    if (left + 64 > 603) {
-      left = 7;
-      top += 18;
-    }
-    layout.Button(button.id, button.text, left, top, 64);
-    left += 66;
-  }
+  const LONG top = std::max(connectionBottom, std::max(urlBottom, statusTop + Layout::kRowHeight)) + 4;
+  layout.ButtonRows(kButtons, top, 603);
   return layout.Controls();
 }
 
