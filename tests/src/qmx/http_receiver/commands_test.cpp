@@ -17,12 +17,7 @@ class QmxCommands : public RecorderTest {
  protected:
   void SetUp() override {
     RecorderTest::SetUp();
-    StartRecorder();
-    MakeReceiver();
-    Configure();
-    LogIn();
-    BuildGraph();
-    Run();
+    StartRunning();
   }
   // The sample count once it has not changed for `quietMs`.
   size_t SettledCount(DWORD quietMs = 400) {

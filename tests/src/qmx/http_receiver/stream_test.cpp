@@ -59,12 +59,7 @@ double Median(std::vector<double> values) {
 }
 
 TEST_F(QmxStream, LiveFramesGoOutAsTheRecorderServedThemWithTheUidOnlyOnTheStreamUrl) {
-  StartRecorder();
-  MakeReceiver();
-  Configure();
-  LogIn();
-  BuildGraph();
-  Run();
+  StartRunning();
   ASSERT_EQ(receiver_->StartLive(), S_OK);
   EXPECT_EQ(filter_->PlayState(), kQmxStateLive);
   ASSERT_TRUE(sink_->WaitForSamples(6, 10000));
@@ -82,12 +77,7 @@ TEST_F(QmxStream, LiveFramesGoOutAsTheRecorderServedThemWithTheUidOnlyOnTheStrea
 }
 
 TEST_F(QmxStream, PlaybackFromATimeDeliversTheRecordedFramesFromThere) {
-  StartRecorder();
-  MakeReceiver();
-  Configure();
-  LogIn();
-  BuildGraph();
-  Run();
+  StartRunning();
   ASSERT_EQ(receiver_->Play(const_cast<char*>("2010/05/01 12:01:00")), S_OK);
   EXPECT_EQ(Targets(*recorder_, QmxPaths::kPlayFromTime),
             std::vector<std::string>{"/qmx/cgi-bin/play_time.cgi?UID=123&TIMEF=10050112010000"});
@@ -109,12 +99,7 @@ TEST_F(QmxStream, JpegFramesCarryTheServedPictures) {
   QmxRecorderConfig config;
   config.content = QmxContent::kJpeg;
   config.picturesPerGroup = 1;
-  StartRecorder(config);
-  MakeReceiver();
-  Configure();
-  LogIn();
-  BuildGraph();
-  Run();
+  StartRunning(config);
   ASSERT_EQ(receiver_->StartLive(), S_OK);
   ASSERT_TRUE(sink_->WaitForSamples(4, 10000));
   for (const auto& frame : Delivered()) {
@@ -207,12 +192,7 @@ TEST_F(QmxStream, FramesWithoutARateComeEvery33Ms) {
 }
 
 TEST_F(QmxStream, ASecondClientSeesTheFramesThePinDelivers) {
-  StartRecorder();
-  MakeReceiver();
-  Configure();
-  LogIn();
-  BuildGraph();
-  Run();
+  StartRunning();
   ASSERT_EQ(receiver_->Play(const_cast<char*>("2010/05/01 12:00:20")), S_OK);
   ASSERT_TRUE(sink_->WaitForSamples(3, 10000));
   ASSERT_EQ(receiver_->StopPlay(), S_OK);

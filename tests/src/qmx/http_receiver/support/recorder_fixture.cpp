@@ -105,6 +105,15 @@ void RecorderTest::StartRecorder(devicesim::QmxRecorderConfig config) {
   ASSERT_TRUE(recorder_->Start());
 }
 
+void RecorderTest::StartRunning(devicesim::QmxRecorderConfig config) {
+  StartRecorder(config);
+  MakeReceiver();
+  Configure();
+  LogIn();
+  BuildGraph();
+  Run();
+}
+
 void RecorderTest::MakeReceiver(IQmxReceiverClock* clock) {
   HRESULT hr = S_OK;
   filter_ = clock != nullptr ? CQmxHttpReceiver::CreateWithClock(nullptr, &hr, *clock)

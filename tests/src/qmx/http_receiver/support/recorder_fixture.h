@@ -44,6 +44,8 @@ class RecorderTest : public ::testing::Test {
   void TearDown() override;
 
   void StartRecorder(devicesim::QmxRecorderConfig config = {});
+  // The recorder, a receiver configured for it and logged in, and the graph running.
+  void StartRunning(devicesim::QmxRecorderConfig config = {});
   // The receiver, running its engines on `clock` when one is given.
   void MakeReceiver(IQmxReceiverClock* clock = nullptr);
   // Every URL of the recorder (the fast ones asking for speed 4), its port, a 2 s time-out,
