@@ -43,6 +43,7 @@
 #include "../include/lumora/class_ids.h"
 #include "../include/lumora/jpeg_decoder.h"
 #include "../include/lumora/jpeg_in_adapter.h"
+#include "bench_module.h"
 #include "bench_process.h"
 #include "bench_stats.h"
 
@@ -113,24 +114,11 @@ Streams MakeStreams(const Case& c) {
   return s;
 }
 
-std::string ModulePath() {
-  char exe[1024] = {};
-  GetModuleFileNameA(nullptr, exe, sizeof(exe));
-  return (std::filesystem::path(exe).parent_path().parent_path() / "lib" / "LumoraDsFilters.so").string();
-}
+std::string ModulePath() { return bench::ModulePath(); }
 
 template <class T>
 T* CreateFromModule(REFCLSID clsid, REFIID iid) {
-  typedef HRESULT(STDAPICALLTYPE * GetClassObjectFn)(REFCLSID, REFIID, void**);
-  auto getClassObject =
-      reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "DllGetClassObject")));
-  IClassFactory* factory = nullptr;
-  T* object = nullptr;
-  if (getClassObject != nullptr && SUCCEEDED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
-    factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
-    factory->Release();
-  }
-  return object;
+  return bench::CreateFromModule<T>(g_module, clsid, iid);
 }
 
 // Counts the frames that arrive whole (at the expected size) and those that do not.
@@ -379,23 +367,11 @@ void BM_Case(benchmark::State& state, const Case* c) {
   Print(*c, figures);
 }
 
-// --rounds=N before the benchmark library's own flags.
-void TakeOwnFlags(int* argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      g_rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  *argc = kept;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TakeOwnFlags(&argc, argv);
+  bench::TakeRoundsFlag(&argc, argv, &g_rounds);
   benchmark::Initialize(&argc, argv);
   CoInitialize(nullptr);
   char pattern[] = "/tmp/lumora-jpeg-bench-XXXXXX";

@@ -1,5 +1,8 @@
 #include "bench_stats.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +52,18 @@ std::string MachineLoad() {
   char text[96];
   std::snprintf(text, sizeof text, "load average %.1f on %ld processors", load, sysconf(_SC_NPROCESSORS_ONLN));
   return text;
+}
+
+void TakeRoundsFlag(int* argc, char** argv, int* rounds) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      *rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
 }
 
 }  // namespace bench

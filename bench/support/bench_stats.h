@@ -25,6 +25,10 @@ std::string Format(const Summary& summary, int decimals = 2);
 std::string LessIsBetter(const std::string& us, const std::vector<double>& ours, const std::string& them,
                          const std::vector<double>& theirs);
 
+// Takes --rounds=N (at least 1) out of the arguments, before the benchmark library reads its
+// own; `rounds` keeps its value without one.
+void TakeRoundsFlag(int* argc, char** argv, int* rounds);
+
 // The machine's load: the 1-minute load average and the number of processors.
 std::string MachineLoad();
 

@@ -25,12 +25,15 @@ enum HttpClientError : LONG {
   kHttpErrorState = 2010,         // the request driver met an unknown state
 };
 
+// The user agent of the receivers' clients.
+constexpr LPCSTR kHttpClientUserAgent = "Vanta Lumora";
+
 class CHttpClientBase {
  public:
   // `requestParameter` is the printf format of the parameter appended to every request's
   // query with the current time in seconds ("TEMP=%d", "page=%d"), so that no cache on the
-  // way answers it; nullptr appends none (the owner builds the whole query).
-  explicit CHttpClientBase(LPCSTR requestParameter);
+  // way answers it; null appends nothing. `userAgent` names the client in its sessions.
+  explicit CHttpClientBase(LPCSTR requestParameter, LPCSTR userAgent = kHttpClientUserAgent);
   virtual ~CHttpClientBase();
   CHttpClientBase(const CHttpClientBase&) = delete;
   CHttpClientBase& operator=(const CHttpClientBase&) = delete;
@@ -38,10 +41,13 @@ class CHttpClientBase {
   // One attempt: open, send, check the status. TRUE for 200 and 204 with the request left
   // open for reading; FALSE with m_lastError set.
   BOOL SendHttpRequest();
-  // Prepares the connection and the GET request for m_url.
+  // Prepares the connection and the request (m_verb, GET unless the client says otherwise)
+  // for m_url.
   BOOL OpenHttpSession();
   // The request parameter with the current time, e.g. "TEMP=1300000000"; empty without one.
   CString RequestParameter() const;
+  // The request object: the URL's path and query, with the request parameter when there is one.
+  CString RequestObject(LPCSTR url) const;
   // The request's send step; clients that add no header of their own override it with
   // SendRequestWithTimeout.
   virtual BOOL SendRequestStep(CHttpFile* request, BOOL setError);
@@ -67,6 +73,8 @@ class CHttpClientBase {
   CString m_hostSuffix;
   CString m_userName;
   CString m_password;
+  int m_verb = CHttpConnection::HTTP_VERB_GET;
+  CString m_userAgent;
 
   // The exchange.
   CInternetSession* m_session = nullptr;
@@ -87,6 +95,8 @@ constexpr int kHttpStreamReceiveBuffer = 65536;
 // User name, colon and password together must fit this many characters.
 constexpr int kHttpMaxCredentialLength = 127;
 
+// The Basic authorization header of "user:password" (RFC 7617), ended by one CR LF.
+CString BasicAuthorizationHeader(const CString& user, const CString& password);
 // Replaces the client's session by a new one with its connect time-out.
 void CreateInternetSession(CHttpClientBase* client);
 // Up to `size` bytes of the open request's body: the count, 0 at the end of the body or when no

@@ -23,9 +23,9 @@ Filter* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Make make) {
   return filter;
 }
 
-#define CreateH264RtpRphQx CreateNotBuilt
-#define CreateH264RtpRphPropertyPage CreateNotBuilt
-#define CreateH264RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateWzfFileReaderQx CreateNotBuilt
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
 #define CreateQmxDecoder CreateNotBuilt
@@ -81,16 +81,16 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreateDovlRtpSenderPropertyPageRtcp CreateNotBuilt
 #define CreateDovlRtpSenderPropertyPageLog CreateNotBuilt
 #define CreateVksFileReader CreateNotBuilt
-#define CreateRtspReceiver CreateNotBuilt
-#define CreateRtspReceiverPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateRtspReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtspReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 #define CreateHttpReceiverPush CreateNotBuilt
 #define CreateHttpReceiverPushPropertyPage CreateNotBuilt
 #define CreatePlaybackAudioQx CreateNotBuilt
 #define CreatePlaybackAudioPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
-#define CreateH264RtpRphStream CreateNotBuilt
-#define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
-#define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateG726RtpRphStream CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPage CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPageLog CreateNotBuilt

@@ -27,13 +27,15 @@ void Usage() {
                "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
                "         [--key K] [--streams N] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
-               "         [--header-layout spare|filled|alternate]\n"
+               "         [--header-layout spare|filled|alternate] [--close-after-answer]\n"
                "  --fps 0 streams as fast as the client reads. --streams: connections served at once.\n"
                "  --timing-file maps into FILE the write time (monotonic nanoseconds) of each picture, in\n"
                "  slot (its number on its connection) modulo 4096, and the count of pictures written in slot\n"
                "  4096.\n"
                "  --pictures-per-connection N ends each live answer after N pictures and closes it.\n"
                "  --header-layout: two unused bytes behind the frame-header tags, none, or by turns.\n"
+               "  --close-after-answer closes each connection once its answer is written (else it is kept\n"
+               "  about 1 s for a next request).\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
                "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
                "  (lumora-devicesim --rtp --help lists its options).\n");
@@ -128,6 +130,8 @@ int main(int argc, char** argv) {
       qmx = true;
     } else if (arg == "--jpeg") {
       jpeg = true;
+    } else if (arg == "--close-after-answer") {
+      config.closeAfterAnswer = true;
     } else if (arg == "--tls") {
       config.tls = true;
     } else if (value != nullptr && arg == "--port") {

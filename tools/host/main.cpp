@@ -12,6 +12,8 @@
 #include "module_handle.h"
 #include "pages_command.h"
 #include "playback_command.h"
+#include "rtsp_command.h"
+#include "rtph264_command.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ const Command kCommands[] = {
     {"pages", RunPages, "INDEX [--type ID=TEXT] [--click ID] [--pick ID=ITEM]  a filter's pages, printed"},
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
+    {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
+    {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
 };
 

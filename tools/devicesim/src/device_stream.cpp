@@ -85,10 +85,15 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         while ((faults.stall || faults.unresponsive) && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (stopping) return false;
         const bool ended = state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures);
-        if (ended && !state->plan.closeDelimiter) {
+        // The answer is written whole; a holding device sends nothing more until its client goes.
+        auto finish = [&] {
+          while (faults.holdAfterAnswer && !stopping && sink.is_writable()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
           sink.done();
           return true;
-        }
+        };
+        if (ended && !state->plan.closeDelimiter) return finish();
         const double rate = state->plan.picturesPerSecond;
         if (rate > 0) {
           const auto due = state->start + std::chrono::microseconds(static_cast<int64_t>(state->sent * 1e6 / rate));
@@ -98,8 +103,7 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         }
         if (ended) {
           if (!write(std::string("--") + kBoundary + "--\r\n")) return false;
-          sink.done();
-          return true;
+          return finish();
         }
         const uint32_t seq = sequence++;
         const uint32_t index = state->sent;

@@ -278,6 +278,7 @@ void CJpegReceiveThread::Connect() {
     return;
   }
   PrepareClient(url);
+  m_answerOver = FALSE;
   BOOL connected = FALSE;
   BOOL handOverWaiting = FALSE;
   if (m_state.handOverKind != 0) {
@@ -321,13 +322,15 @@ BOOL CJpegReceiveThread::ReadSize(DWORD* size) {
     return TRUE;
   }
   try {
-    // Live view reads what the connection has now (waiting until something arrives).
+    // What the connection has now (waiting until something arrives); nothing at all once the
+    // device has ended the answer.
     *size = static_cast<DWORD>(m_state.streamClient->m_request->GetLength());
   } catch (CException* e) {
     e->Delete();
     m_state.receiveResult = kReceiveReadFailed;
     return FALSE;
   }
+  if (*size == 0) m_answerOver = TRUE;
   return *size != 0;
 }
 
@@ -347,7 +350,13 @@ BOOL CJpegReceiveThread::ReadSecure(DWORD limit, DWORD* got) {
   while (secure != nullptr) {
     DWORD status = 0;
     DWORD count = 0;
-    if (secure->Query(m_buffer + m_write, limit, &status, &count) != 0) return FALSE;
+    if (secure->Query(m_buffer + m_write, limit, &status, &count) != 0) {
+      // A read that fails while the exchange stays sound: the device sends no more of the
+      // answer (it ended it, or sent nothing within the time-out).
+      DWORD length = 0;
+      m_answerOver = secure->Query(nullptr, 0, &status, &length) == 0;
+      return FALSE;
+    }
     if (count > 0) {
       *got = count;
       return TRUE;
@@ -369,7 +378,7 @@ BOOL CJpegReceiveThread::ReadHandOver() {
   delete[] block;
   m_write += take;
   m_roundBytes = take;
-  if (RunAnalyzer(TRUE) == 1) {
+  if (RunAnalyzer(TRUE, TRUE) == 1) {  // a kept block: nothing more of it will come
     TakePictureBytes();
     m_state.threadState = kThreadDeliver;
   } else {
@@ -397,6 +406,7 @@ void CJpegReceiveThread::Read() {
   }
   DWORD size = 0;
   if (!ReadSize(&size)) {
+    if (FinishAnswer()) return;
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;
     return;
@@ -420,27 +430,40 @@ void CJpegReceiveThread::Read() {
     return;
   }
   if (!ok) {
+    if (FinishAnswer()) return;
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;
     return;
   }
+  if (got == 0 && !m_secureExchange) m_answerOver = TRUE;  // the body ended without an error
   m_write += got;
   m_roundBytes = got;
   m_streaming = got != 0;
   Analyse();
 }
 
-// The analyser over the bytes not yet cut into pictures. In live view a call that stopped
-// inside a picture goes on where it stopped, unless `fresh` (new bytes start there).
-int CJpegReceiveThread::RunAnalyzer(BOOL fresh) {
+// The analyser over the bytes not yet cut into pictures. A call that stopped inside a picture
+// goes on where it stopped, unless `fresh` (new bytes start there). A playback picture may
+// still grow until the device ends the answer, unless the bytes are `whole`.
+int CJpegReceiveThread::RunAnalyzer(BOOL fresh, BOOL whole) {
   const BYTE* data = m_buffer + m_start;
   const DWORD length = m_write - m_start;
-  if (!fresh && m_state.streamMode == kModeLive) {
-    m_analyzer->ContinueInput(data, length);
-  } else {
+  m_analyzer->SetAnswerGoesOn(!whole && !m_answerOver);
+  if (fresh) {
     m_analyzer->SetInput(data, length);
+  } else {
+    m_analyzer->ContinueInput(data, length);
   }
   return m_analyzer->AnalyzeHttpSession();
+}
+
+// The device ended its answer: a playback picture still open ends with the answer's last byte.
+// FALSE when there is nothing to finish.
+BOOL CJpegReceiveThread::FinishAnswer() {
+  if (!m_answerOver || m_state.streamMode == kModeLive || m_write == m_start) return FALSE;
+  m_roundBytes = 0;
+  Analyse();
+  return TRUE;
 }
 
 // The picture just found, and whatever came before it, are passed over.
@@ -509,6 +532,7 @@ void CJpegReceiveThread::Close() {
   }
   m_start = m_write = 0;
   m_roundBytes = 0;
+  m_answerOver = FALSE;
   m_analyzer->SetInput(nullptr, 0);  // the next connection's bytes start afresh
   m_state.threadState = kThreadIdle;
   if (m_errorFlag) {

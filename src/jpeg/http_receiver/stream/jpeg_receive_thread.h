@@ -55,7 +55,8 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   BOOL ReadHandOver();
   void CheckHandOver(DWORD roundStart);
   void MakeRoom();
-  int RunAnalyzer(BOOL fresh);
+  int RunAnalyzer(BOOL fresh, BOOL whole = FALSE);
+  BOOL FinishAnswer();
   void TakePictureBytes();
   BOOL RoundEndsBehindPicture() const;
   // Delivery helpers.
@@ -102,4 +103,5 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   LONGLONG m_firstPictureMs = -1;
   BOOL m_ended = FALSE;
   BOOL m_streaming = FALSE;  // the last turn read stream bytes
+  BOOL m_answerOver = FALSE;  // the device ended the answer being read (not a failure)
 };

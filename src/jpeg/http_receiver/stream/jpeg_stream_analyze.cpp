@@ -272,24 +272,53 @@ DWORD CJpegStreamAnalyze::DeclaredPartEnd(DWORD headers, DWORD marker) const {
   return 0;
 }
 
-// A live picture whose part began at a boundary is complete before the boundary behind it
-// arrives: with a declared length, once that many bytes are in and the picture's markers do
-// not run on past them (they end inside, or cannot be followed); without one, once its
-// end-of-image marker is in. A length its markers contradict leaves the end to the boundary.
-BOOL CJpegStreamAnalyze::CompleteBeforeBoundary() {
-  if (!m_boundaryAtPosition) return FALSE;
+// Where the picture's own framing ends it, from its first byte: with a declared length, once
+// that many bytes are in and the picture's markers do not run on past them (they end inside,
+// or cannot be followed); without one, at its end-of-image marker. `jpegEnd` gets where the
+// JPEG data ends: at the marker when the walk found it (a length may count what follows it),
+// else at the declared end. FALSE while the end is not in, or when the markers contradict the
+// length.
+BOOL CJpegStreamAnalyze::OwnEnd(DWORD* end, DWORD* jpegEnd) {
   const CJpegEndFinder::Result walk = m_endFinder.Walk(m_picture, m_pictureLength);
+  const BOOL marker = walk == CJpegEndFinder::Result::kEnd;
   if (m_declaredEnd != 0) {
     const DWORD declared = m_declaredEnd - m_pictureStart;
     if (m_pictureLength < declared) return FALSE;
     if (walk == CJpegEndFinder::Result::kMore) return FALSE;
-    if (walk == CJpegEndFinder::Result::kEnd && m_endFinder.End() > declared) return FALSE;
-    m_pictureLength = declared;
+    if (marker && m_endFinder.End() > declared) return FALSE;
+    *end = declared;
+    *jpegEnd = marker ? m_endFinder.End() : declared;
     return TRUE;
   }
-  if (walk != CJpegEndFinder::Result::kEnd) return FALSE;
-  m_pictureLength = m_endFinder.End();
+  if (!marker) return FALSE;
+  *end = m_endFinder.End();
+  *jpegEnd = *end;
   return TRUE;
+}
+
+// A live picture whose part began at a boundary is complete before the boundary behind it
+// arrives, at its own end; otherwise the boundary ends it.
+BOOL CJpegStreamAnalyze::CompleteBeforeBoundary() {
+  DWORD end = 0;
+  DWORD jpegEnd = 0;
+  if (!m_boundaryAtPosition || !OwnEnd(&end, &jpegEnd)) return FALSE;
+  m_pictureLength = end;
+  return TRUE;
+}
+
+// A playback picture takes the answer's bytes to its end, the line break that closes its part
+// included. While the answer is still arriving it is complete once its own end is in and a
+// byte behind it that cannot begin that line break, or the whole line break: it leaves as the
+// device wrote it, without waiting for the connection's close that ends the answer of a device
+// that keeps the connection. Without an end of its own it ends with the answer.
+BOOL CJpegStreamAnalyze::PlaybackPictureComplete() {
+  if (!m_answerGoesOn) return TRUE;
+  DWORD end = 0;
+  DWORD jpegEnd = 0;
+  if (!OwnEnd(&end, &jpegEnd)) return FALSE;
+  const DWORD behind = m_pictureStart + jpegEnd;
+  if (behind >= m_dataLength) return FALSE;
+  return m_data[behind] != '\r' || behind + 1 < m_dataLength;
 }
 
 void CJpegStreamAnalyze::ResetAll(Outcome outcome) {
@@ -336,7 +365,7 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
     return Step::kEnd;
   }
   m_pictureStart = m_position;
-  m_declaredEnd = m_boundaryAtPosition && StreamMode() == 1 ? DeclaredPartEnd(from, m_position) : 0;
+  m_declaredEnd = m_boundaryAtPosition ? DeclaredPartEnd(from, m_position) : 0;
   m_endFinder.Reset();
   AppendToPicture(m_data + m_position, 2);
   m_position += 2;
@@ -429,7 +458,7 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
 
 // Live mode: the body ends at the next boundary, found by a search that goes on from where the
 // last call left it, or before it when the picture is complete already. The other picture
-// modes end it at the data end.
+// modes end it at the data end, once the picture is complete.
 CJpegStreamAnalyze::Step CJpegStreamAnalyze::PictureBodyStep(int* result) {
   const LONG mode = StreamMode();
   if (mode != 1 && mode != 2 && mode != 5 && mode != 8) {
@@ -439,14 +468,17 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::PictureBodyStep(int* result) {
   }
   DWORD boundary = std::max(m_boundarySearch, m_bodyStart);
   const BOOL atBoundary = mode == 1 && FindBoundary(&boundary, m_dataLength);
-  const BOOL complete = atBoundary || mode != 1;
   if (!AppendBodyUpTo(atBoundary ? BodyEnd(m_bodyStart, boundary, TRUE) : m_dataLength)) {
     ResetAll(Outcome::kDropped);  // larger than any picture a device sends
     *result = 0;
     return Step::kEnd;
   }
   if (atBoundary) m_position = boundary;
-  if (!complete) {
+  if (mode != 1 && !PlaybackPictureComplete()) {
+    *result = 0;
+    return Step::kEnd;
+  }
+  if (mode == 1 && !atBoundary) {
     // Starts closer to the data end than the boundary's length could not be judged yet.
     if (m_dataLength > kBoundaryLength) m_boundarySearch = std::max(m_boundarySearch, m_dataLength - kBoundaryLength);
     if (!CompleteBeforeBoundary()) {
@@ -466,7 +498,7 @@ int CJpegStreamAnalyze::AnalyzeHttpSession() {
     for (BlobTag& blob : m_blobs) blob.currentLength = 0;
   }
   m_outcome = Outcome::kNeedMore;
-  m_endMarker = 0;
+  if (!m_continuing) m_endMarker = 0;  // met in front of the picture, before a call went on
   m_endedBeforeBoundary = FALSE;
   if (m_picture == nullptr) {
     OutputDebugStringA("CJpegStreamAnalyze::AnalyzeHttpSession_ImageBufferNULLException\n");

@@ -6,6 +6,9 @@
 // follows it: when its part declares a Content-Length, once that many bytes are in (and the
 // picture's own markers do not run past them); otherwise once its end-of-image marker is in.
 // A boundary that is already there decides, as does one that comes before either.
+// A playback answer holds one picture, which takes the answer's bytes to its end; while the
+// answer is still arriving, the picture is complete by the same rules (its Content-Length or
+// its end-of-image marker), once the line break that closes its part is in behind it.
 // The device's frame header in the picture's comment segments is read on the way.
 //
 // The analyser is an engine with no filter around it: its owner (the receive thread's
@@ -60,6 +63,10 @@ class CJpegStreamAnalyze {
   // where it stopped, so that no byte is searched or copied twice. Any other call starts over
   // as SetInput does. TRUE when the call goes on.
   BOOL ContinueInput(const BYTE* data, DWORD length);
+  // In the playback modes: more of the answer may follow the bytes handed in (TRUE while it is
+  // being read), or they are all it holds (FALSE, from the start), and a picture still open
+  // ends with them. Kept until changed.
+  void SetAnswerGoesOn(BOOL goesOn) { m_answerGoesOn = goesOn; }
 
   // 1 when a complete picture is in the picture buffer, else 0.
   int AnalyzeHttpSession();
@@ -126,6 +133,8 @@ class CJpegStreamAnalyze {
   BOOL AppendBodyUpTo(DWORD end);
   void EnterBody();
   BOOL CompleteBeforeBoundary();
+  BOOL PlaybackPictureComplete();
+  BOOL OwnEnd(DWORD* end, DWORD* jpegEnd);
   DWORD DeclaredPartEnd(DWORD headers, DWORD marker) const;
   DWORD BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundary) const;
   void ResetAll(Outcome outcome);
@@ -148,6 +157,7 @@ class CJpegStreamAnalyze {
   BOOL m_atSegmentLength = TRUE;      // in kCommentSegment: at a length field, else at a marker
   BOOL m_endedBeforeBoundary = FALSE;
   BOOL m_continuing = FALSE;          // the call goes on from the last one (ContinueInput)
+  BOOL m_answerGoesOn = FALSE;       // playback: more of the answer may follow the data
   CJpegEndFinder m_endFinder;
   Outcome m_outcome = Outcome::kNeedMore;
   BYTE m_endMarker = 0;

@@ -1,7 +1,8 @@
 // A live picture leaves the analyser as soon as it is complete, before the boundary behind it
 // arrives: at its declared Content-Length, or at its own end-of-image marker found by following
-// its marker segments. Pictures made by cjpeg (restart markers, progressive scans, optimised
-// tables) and multipart headers as ffmpeg and GStreamer write them.
+// its marker segments; a playback picture once the line break behind it is in too. Pictures
+// made by cjpeg (restart markers, progressive scans, optimised tables) and multipart headers as
+// ffmpeg and GStreamer write them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -157,6 +158,83 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundaryCase{"cut picture without a length", 0, 3000, false, false},
                       BoundaryCase{"unfollowable picture with its length", 0, 0, true, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct PlaybackCase {
+  const char* name;
+  const char* options;  // cjpeg's
+  Headers headers;
+  long lengthChange;    // declared length minus the picture's (with a length)
+  size_t keep;          // bytes of the picture sent (the rest is cut off); 0: all
+  bool corruptStart;    // the bytes behind SOI are no marker: the picture cannot be followed
+  bool early;           // complete while the answer still goes on
+};
+
+// An analyser in playback, fed a recorder's answer as it arrives.
+class PlaybackAnswer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner_.mode = 2;
+    analyzer_.SetOwner(&owner_);
+    analyzer_.SetAnswerGoesOn(TRUE);
+  }
+  FakeOwner owner_;
+  CJpegStreamAnalyze analyzer_;
+  StreamFeeder feeder_{analyzer_};
+};
+
+class PlaybackPictureEnd : public PlaybackAnswer, public ::testing::WithParamInterface<PlaybackCase> {};
+
+// A playback answer holds one picture, which takes the answer's bytes to its end, the part's
+// closing line break included. Read while the answer goes on, the picture leaves once its own
+// end (its length, or its end-of-image marker) and that line break are in; where neither can
+// end it, it ends with the answer, as it always did.
+TEST_P(PlaybackPictureEnd, LeavesWithItsLineBreakOrWithTheAnswer) {
+  const PlaybackCase& c = GetParam();
+  Bytes picture = ToolPicture(c.options);
+  ASSERT_FALSE(picture.empty());
+  if (c.keep != 0) picture.resize(c.keep);
+  if (c.corruptStart) picture[2] = 0x00;
+  const size_t declared = static_cast<size_t>(static_cast<long>(picture.size()) + c.lengthChange);
+  const Bytes answer = Part(picture, HeadersFor(c.headers, declared));
+  const Bytes whole = Concat({picture, ToBytes("\r\n")});
+  feeder_.FeedInChunks(Bytes(answer.begin(), answer.end() - 2), 1000);
+  feeder_.Feed(answer.data() + answer.size() - 2, 1);
+  EXPECT_TRUE(feeder_.Pictures().empty()) << "half of the line break behind it";
+  feeder_.Feed(answer.data() + answer.size() - 1, 1);
+  EXPECT_EQ(feeder_.Pictures().size(), c.early ? 1u : 0u);
+  feeder_.EndAnswer();
+  ASSERT_EQ(feeder_.Pictures().size(), 1u);
+  EXPECT_EQ(feeder_.Pictures()[0], whole);
+  EXPECT_EQ(feeder_.Drops(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackPictureEnd,
+    ::testing::Values(PlaybackCase{"marker", "-quality 85", Headers::kNone, 0, 0, false, true},
+                      PlaybackCase{"length", "-quality 85", Headers::kGstreamerLength, 0, 0, false, true},
+                      PlaybackCase{"progressive_length", "-progressive", Headers::kFfmpegLength, 0, 0, false, true},
+                      PlaybackCase{"length_counting_the_line_break", "-quality 85", Headers::kGstreamerLength, 2, 0,
+                                   false, true},
+                      PlaybackCase{"unfollowable_with_length", "-quality 85", Headers::kGstreamerLength, 0, 0, true,
+                                   true},
+                      PlaybackCase{"length_longer_than_the_answer", "-quality 85", Headers::kGstreamerLength, 50, 0,
+                                   false, false},
+                      PlaybackCase{"length_shorter_than_the_picture", "-quality 85", Headers::kGstreamerLength, -100,
+                                   0, false, false},
+                      PlaybackCase{"cut_without_length", "-quality 85", Headers::kNone, 0, 3000, false, false},
+                      PlaybackCase{"unfollowable_without_length", "-quality 85", Headers::kNone, 0, 0, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The recorders' end-of-recording mark in front of a part is still reported when the picture
+// behind it completes reads later.
+TEST_F(PlaybackAnswer, EndMarkerInFrontOfThePartOutlivesTheReads) {
+  const Bytes& picture = ToolPicture("-quality 85");
+  ASSERT_FALSE(picture.empty());
+  const Bytes answer = Concat({ToBytes("--myboundary\r\n\r\n"), Bytes{0xFF, 0x99, 0x00}, picture, ToBytes("\r\n")});
+  feeder_.FeedInChunks(answer, 500);
+  ASSERT_EQ(feeder_.Pictures().size(), 1u);
+  EXPECT_EQ(analyzer_.EndMarker(), CJpegStreamAnalyze::kEndMarker);
+}
 
 // However the stream is split between reads, the boundary search that goes on from where it
 // stopped finds every boundary, also one that arrives in pieces.

@@ -59,6 +59,10 @@ struct DeviceConfig {
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
   HeaderLayout headerLayout = HeaderLayout::kAlternate;
+  // Once an answer is written the device closes its connection at once (every connection then
+  // serves one request); else it keeps it about a second for a next request, as HTTP/1.1
+  // servers do, which is also when a picture stream's answer (no length, not chunked) ends.
+  bool closeAfterAnswer = false;
 };
 
 // Fault switches; each may be changed while the device runs.
@@ -73,6 +77,9 @@ struct DeviceFaults {
   // While set, a stream that has written a picture waits before the boundary of its next part
   // (the picture's part is complete on the wire, the boundary that follows it is not).
   std::atomic<bool> holdBoundary{false};
+  // While set, a stream that has written its whole answer keeps the connection open, sending
+  // nothing, until the client closes it: the answer's end never shows.
+  std::atomic<bool> holdAfterAnswer{false};
 };
 
 // Where a recorder session's picture stream stands: live pictures, or playback of the

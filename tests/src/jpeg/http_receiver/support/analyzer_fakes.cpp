@@ -45,6 +45,11 @@ void StreamFeeder::FeedInChunks(const Bytes& stream, size_t chunk) {
   for (size_t at = 0; at < stream.size(); at += chunk) Feed(stream.data() + at, std::min(chunk, stream.size() - at));
 }
 
+void StreamFeeder::EndAnswer() {
+  analyzer_.SetAnswerGoesOn(FALSE);
+  if (!buffer_.empty()) AnalyzeBuffered();
+}
+
 void StreamFeeder::AnalyzeBuffered() {
   BOOL fresh = FALSE;
   for (;;) {
@@ -60,6 +65,7 @@ void StreamFeeder::AnalyzeBuffered() {
       pictures_.emplace_back(analyzer_.Picture(), analyzer_.Picture() + analyzer_.PictureLength());
       beforeBoundary_.push_back(analyzer_.EndedBeforeBoundary() != FALSE);
       buffer_.erase(buffer_.begin(), buffer_.begin() + analyzer_.Position());
+      if (buffer_.empty()) return;  // nothing behind the picture: the next bytes are read first
       fresh = TRUE;
       continue;
     }

@@ -68,6 +68,8 @@ class StreamFeeder {
   // Appends the chunk and takes every picture it completes.
   void Feed(const uint8_t* data, size_t size);
   void FeedInChunks(const Bytes& stream, size_t chunk);
+  // The device ended the answer: the bytes fed are all it holds (playback modes).
+  void EndAnswer();
   const std::vector<Bytes>& Pictures() const { return pictures_; }
   // Per picture: it left before the boundary behind it arrived.
   const std::vector<bool>& BeforeBoundary() const { return beforeBoundary_; }
