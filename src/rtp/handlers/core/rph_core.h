@@ -22,7 +22,7 @@
 #include "rtp/handlers/core/rph_format.h"
 #include "rtp/handlers/core/rph_output.h"
 #include "rtp/handlers/core/rph_packet_log.h"
-#include "rtp/handlers/core/rph_random.h"
+#include "common/random_value.h"
 #include "rtp/handlers/core/rph_sample_time.h"
 
 // A handler's constants (the defaults its Part gives).
@@ -40,7 +40,7 @@ class CRphWorkerControl {
   virtual bool Running() const = 0;
   virtual HANDLE StopEvent() const = 0;  // signalled when the worker is to end
   virtual CRphCore& Core() = 0;
-  virtual CRphRandomSource& Random() = 0;  // for the worker's timer name
+  virtual CNamedRandomSource& Random() = 0;  // for the worker's timer name
 
  protected:
   ~CRphWorkerControl() = default;
@@ -51,7 +51,7 @@ class CRphCore {
   static constexpr DWORD kWorkerStopWaitMs = 5000;
   static constexpr LONG kMaxReorderTime = 3000;
 
-  CRphCore(CRphFormat& format, IRphOutput& output, CRphRandomSource& random, const RphCoreDefaults& defaults);
+  CRphCore(CRphFormat& format, IRphOutput& output, CNamedRandomSource& random, const RphCoreDefaults& defaults);
   ~CRphCore();
   CRphCore(const CRphCore&) = delete;
   CRphCore& operator=(const CRphCore&) = delete;
@@ -134,7 +134,7 @@ class CRphCore {
 
   CRphFormat& format_;
   IRphOutput& output_;
-  CRphRandomSource& random_;
+  CNamedRandomSource& random_;
   CRphPacketLog log_;
   CRphBufferRecycler buffers_;
   CCritSec settingsLock_;

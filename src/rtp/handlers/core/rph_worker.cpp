@@ -93,7 +93,7 @@ DWORD CRphCore::Worker::TakeWork(CRphPacketPath& path, CQueueManage::Entry* burs
 }
 
 void CRphCore::Worker::RunCoreLoop() {
-  if (reorderTime_ != 0) timer_ = CreateRphReorderTimer(core_.random_);
+  if (reorderTime_ != 0) timer_ = CreateUniquelyNamedTimer(core_.random_, "RPH_TIMER_%X");
   CRphPacketPath path(core_, core_.format_, reorderTime_, this);
   CQueueManage::Entry burst[kBurst];
   while (Running()) {

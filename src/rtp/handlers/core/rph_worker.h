@@ -29,7 +29,7 @@ class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer
   bool Running() const override { return running_.load(std::memory_order_acquire); }
   HANDLE StopEvent() const override { return stop_; }
   CRphCore& Core() override { return core_; }
-  CRphRandomSource& Random() override { return core_.random_; }
+  CNamedRandomSource& Random() override { return core_.random_; }
   bool Arm(LONG milliseconds) override;
 
  private:
