@@ -42,6 +42,12 @@ struct QmxHeaderCopy {
   DWORD FirstPictureWord() const;
   // The text field up to its NUL, at most 32 characters, into a buffer of 33 bytes.
   void CopyText(char* out) const;
+
+  // What the frame information getters answer: 1 for a JPEG picture, 2 for a coded group;
+  // 1 when the flags carry no play mode or boundary, else 2; the picture skip factor.
+  LONG CodingKind() const { return (Coding() & kQmxCodingJpeg) != 0 ? 1 : 2; }
+  LONG ModeClass() const { return (Flags() & 0xF0) == 0 ? 1 : 2; }
+  LONG SkipFactor() const { return Flags() & kQmxSkipFactorMask; }
 };
 
 // "%Y/%m/%d %H:%M:%S" of a recorder picture time read with UTC calendar rules; empty for 0.

@@ -40,13 +40,13 @@ STDMETHODIMP CQmxHttpReceiver::get_FrameText(char* text) {
 
 QMX_FRAME_GETTER(get_FrameNumber, ULONGLONG, Delivered, copy.FrameNumber())
 STDMETHODIMP CQmxHttpReceiver::get_FrameReserved1(LONG* value) { return Zero(value); }
-QMX_FRAME_GETTER(get_FrameCoding, LONG, Delivered, (copy.Coding() & kQmxCodingJpeg) != 0 ? 1 : 2)
+QMX_FRAME_GETTER(get_FrameCoding, LONG, Delivered, copy.CodingKind())
 QMX_FRAME_GETTER(get_FrameLength, DWORD, Delivered, copy.TotalLength())
 QMX_FRAME_GETTER(get_PictureWord, DWORD, Delivered, copy.FirstPictureWord())
 QMX_FRAME_GETTER(get_FrameRate, DWORD, Delivered, copy.PictureRate())
 QMX_FRAME_GETTER(get_PictureUnit, LONG, Delivered, copy.FirstPictureUnit())
-QMX_FRAME_GETTER(get_FrameModeClass, LONG, Delivered, (copy.Flags() & 0xF0) == 0 ? 1 : 2)
-QMX_FRAME_GETTER(get_SkipFactor, LONG, Delivered, copy.Flags() & kQmxSkipFactorMask)
+QMX_FRAME_GETTER(get_FrameModeClass, LONG, Delivered, copy.ModeClass())
+QMX_FRAME_GETTER(get_SkipFactor, LONG, Delivered, copy.SkipFactor())
 
 STDMETHODIMP CQmxHttpReceiver::get_PictureTime(char* text) {
   if (text == nullptr) return S_OK;
