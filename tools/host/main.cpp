@@ -12,6 +12,7 @@
 #include "module_handle.h"
 #include "pages_command.h"
 #include "playback_command.h"
+#include "qmx_command.h"
 #include "rtsp_command.h"
 #include "rtph264_command.h"
 
@@ -47,6 +48,7 @@ const Command kCommands[] = {
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
     {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
+    {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
 };
 
