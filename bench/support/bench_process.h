@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ double CpuSecondsOfSelf();
 // User and system time of a running process, from /proc (0 when it is gone).
 double CpuSecondsOf(pid_t pid);
 double NowSeconds();
+
+// Polls `count` every 2 ms until it reaches `wanted` (true) or `seconds` pass (false).
+bool WaitForCount(const std::function<int()>& count, int wanted, int seconds);
 
 struct ChildRun {
   bool ok = false;

@@ -54,14 +54,20 @@ std::string MachineLoad() {
   return text;
 }
 
-void TakeRoundsFlag(int* argc, char** argv, int* rounds) {
+void TakeRoundsFlag(int* argc, char** argv, int* rounds) { TakeNumberFlags(argc, argv, {{"--rounds=", rounds}}); }
+
+void TakeNumberFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags) {
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      *rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else {
-      argv[kept++] = argv[i];
+    bool taken = false;
+    for (const auto& [name, value] : flags) {
+      const size_t length = std::strlen(name);
+      if (std::strncmp(argv[i], name, length) == 0) {
+        *value = std::max(1, std::atoi(argv[i] + length));
+        taken = true;
+      }
     }
+    if (!taken) argv[kept++] = argv[i];
   }
   *argc = kept;
 }
