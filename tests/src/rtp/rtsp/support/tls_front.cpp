@@ -5,12 +5,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace rtsp_receiver_test {
 
 TlsFront::TlsFront(const TestCertificate& certificate, int targetPort) : targetPort_(targetPort) {
+  // OpenSSL's socket BIO writes with write(): a client that has gone would kill the test
+  // process with SIGPIPE instead of failing the write.
+  signal(SIGPIPE, SIG_IGN);
   tls_ = SSL_CTX_new(TLS_server_method());
   SSL_CTX_use_certificate_file(tls_, certificate.certificate.c_str(), SSL_FILETYPE_PEM);
   SSL_CTX_use_PrivateKey_file(tls_, certificate.key.c_str(), SSL_FILETYPE_PEM);
