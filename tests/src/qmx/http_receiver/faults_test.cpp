@@ -5,6 +5,7 @@
 
 #include "curl_client.h"
 #include "recorder_fixture.h"
+#include "raw_tcp_server.h"
 #include "tinyproxy.h"
 
 namespace qmxrecvtest {
@@ -196,6 +197,47 @@ TEST_F(QmxFaults, RequestsGoThroughTheNamedProxyInModeTwo) {
   ASSERT_EQ(PlayFromStart(), S_OK);
   ASSERT_TRUE(WaitUntil([&] { return !recorder_->RequestsFor(QmxPaths::kPlayStream).empty(); }, 10000));
   EXPECT_EQ(recorder_->RequestsFor(QmxPaths::kPlayStream)[0].Header("Via"), "");
+}
+
+}  // namespace
+}  // namespace qmxrecvtest
+
+namespace qmxrecvtest {
+namespace {
+
+// A reply whose body stops coming: the read fails, and the filter's graph hears EC_USER+1.
+TEST_F(QmxFaults, AReplyReadThatFailsRaisesTheNoticeOnTheFiltersGraph) {
+  inet_test::RawTcpServer server([](int fd, const std::atomic<bool>& stopping) {
+    inet_test::ReadHead(fd);
+    inet_test::SendAll(fd, std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nUID="));
+    inet_test::WaitForCloseOrStop(fd, stopping);
+  });
+  MakeReceiver();
+  ASSERT_EQ(receiver_->put_Port(server.Port()), S_OK);
+  ASSERT_EQ(receiver_->put_Timeout(1), S_OK);
+  ASSERT_EQ(receiver_->put_RetryCount(0), S_OK);
+  ASSERT_EQ(receiver_->put_ProxyMode(1), S_OK);
+  SetUrl("LoginUrl", "http://127.0.0.1:" + std::to_string(server.Port()) + "/qmx/login.htm");
+  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                             reinterpret_cast<void**>(&graph_)),
+            S_OK);
+  ASSERT_EQ(graph_->AddFilter(filterUnknown_, u"receiver"), S_OK);
+  IMediaEvent* events = nullptr;
+  ASSERT_EQ(graph_->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+  EXPECT_EQ(receiver_->Login(), E_FAIL);
+  LONG code = 0;
+  LONG_PTR first = 0;
+  LONG_PTR second = -1;
+  bool heard = false;
+  while (!heard && events->GetEvent(&code, &first, &second, 2000) == S_OK) {
+    heard = code == EC_USER + 1;
+    if (heard) {
+      EXPECT_EQ(second, 0);
+    }
+    events->FreeEventParams(code, first, second);
+  }
+  EXPECT_TRUE(heard);
+  events->Release();
 }
 
 }  // namespace
