@@ -116,6 +116,29 @@ TEST_F(QmxLogin, TheInformationMapFromTheRecordersLines) {
   }
 }
 
+TEST_F(QmxLogin, AnInformationReplyIsReadUpTo65535Bytes) {
+  QmxRecorderConfig config;
+  // MODEL and VERSION take 30 bytes with their line ends, "PAD=" and its line 6 more and the
+  // value, "EDGE=" 5: EDGE's value starts 12 bytes before the reply's 65,535th byte.
+  config.info = {{"PAD", std::string(65535 - 30 - 6 - 5 - 12, 'p')}, {"EDGE", "1234567890123"}, {"LATE", "1"}};
+  StartRecorder(config);
+  MakeReceiver();
+  Configure();
+  ASSERT_EQ(receiver_->Login(), S_OK);
+  char value[256] = "untouched";
+  std::string name = "PAD";
+  receiver_->get_QmxInfo(name.data(), value);
+  EXPECT_EQ(std::string(value), std::string(255, 'p'));  // values keep 255 characters
+  name = "EDGE";
+  std::strcpy(value, "untouched");
+  receiver_->get_QmxInfo(name.data(), value);
+  EXPECT_EQ(std::string(value), "123456789012");  // cut at the 65,535th byte
+  name = "LATE";
+  std::strcpy(value, "untouched");
+  receiver_->get_QmxInfo(name.data(), value);
+  EXPECT_STREQ(value, "untouched");
+}
+
 TEST_F(QmxLogin, PlayStatusAsTheRecorderGivesIt) {
   QmxRecorderConfig config;
   StartRecorder(config);
