@@ -36,29 +36,35 @@ CQmxHttpReceiver* CQmxHttpReceiver::CreateWithClock(LPUNKNOWN outer, HRESULT* ph
 
 CQmxHttpReceiver::CQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr, IQmxReceiverClock& clock)
     : CQmxSourceFilter(NAME("QMX HTTP Receiver QX"), outer, CLSID_QmxHttpReceiver, phr) {
+  if (!Construct(phr, clock)) return;
+  // Outside the state lock: a notice takes the notice lock, then the state lock.
+  m_shared->SetNoticeTarget(this);
+}
+
+BOOL CQmxHttpReceiver::Construct(HRESULT* phr, IQmxReceiverClock& clock) {
   CAutoLock guard(&m_cStateLock);
   if (timeBeginPeriod(1) == TIMERR_NOERROR) ++m_timerPeriods;
   auto* shared = new (std::nothrow) QmxReceiverShared(clock);
   if (shared != nullptr) m_shared.reset(shared);
   if (m_shared == nullptr || !m_shared->Made()) {
     *phr = E_OUTOFMEMORY;
-    return;
+    return FALSE;
   }
   m_pin = new (std::nothrow) CQmxHttpReceiverOutPin(phr, this, m_shared.get());
   m_plant.reset(new (std::nothrow) CQmxReceiverPlant(*m_shared));
   if (m_pin == nullptr || m_plant == nullptr) {
     *phr = E_OUTOFMEMORY;
-    return;
+    return FALSE;
   }
   m_control.reset(new (std::nothrow) CQmxPlayControl(m_shared->words, *m_plant));
   if (m_control == nullptr) {
     *phr = E_OUTOFMEMORY;
-    return;
+    return FALSE;
   }
-  m_shared->SetNoticeTarget(this);
   StartReceiveThread();
   if (timeBeginPeriod(1) == TIMERR_NOERROR) ++m_timerPeriods;
   m_shared->words.stepFlag = FALSE;
+  return TRUE;
 }
 
 void CQmxHttpReceiver::StartReceiveThread() {

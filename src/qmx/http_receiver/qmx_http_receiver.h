@@ -202,6 +202,8 @@ class CQmxHttpReceiver : public CQmxSourceFilter, public CQmxHttpReceiverInterfa
  private:
   CQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr, IQmxReceiverClock& clock);
 
+  // The construction under the state lock; FALSE with *phr set when something is missing.
+  BOOL Construct(HRESULT* phr, IQmxReceiverClock& clock);
   void StartReceiveThread();
   void EndThreads();
   HRESULT PutText(CString QmxReceiverSettings::*field, const char* text, size_t limit);
