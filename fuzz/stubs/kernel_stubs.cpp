@@ -34,10 +34,6 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
   return nullptr;
 }
 DWORD WINAPI GetCurrentThreadId(void) { return 1; }
-void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION) {}
-void WINAPI EnterCriticalSection(LPCRITICAL_SECTION) {}
-void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION) {}
-void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION) {}
 BOOL WINAPI PostMessageA(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
 LPVOID WINAPI VirtualAlloc(LPVOID, SIZE_T size, DWORD, DWORD) { return std::calloc(1, size); }
 BOOL WINAPI VirtualFree(LPVOID address, SIZE_T, DWORD) {

@@ -13,4 +13,7 @@
 #include "lumora/rtsp_receiver.h"
 #include "lumora/rtp_payload_handlers.h"
 #include "lumora/h264_rtp_rph.h"
+#include "lumora/qmx_decoder.h"
+#include "lumora/g726_rtp_sph.h"
+#include "lumora/rtp_sender.h"
 #include "lumora/qmx_http_receiver.h"

@@ -9,7 +9,6 @@ namespace {
 constexpr LONG kModulus = 1000000000;
 constexpr LONG kSeedConstant = 161803398;
 constexpr double kScale = 1.0e-9;
-constexpr DWORD kMutexWaitMs = 1000;
 constexpr int kTimerNameDraws = 16;
 
 }  // namespace
@@ -49,7 +48,7 @@ DWORD CNamedRandomSource::Draw() {
   HANDLE mutex = CreateMutexA(nullptr, FALSE, m_mutexName);
   if (mutex == nullptr) return 0;
   DWORD value = 0;
-  const DWORD wait = WaitForSingleObject(mutex, kMutexWaitMs);
+  const DWORD wait = WaitForSingleObject(mutex, m_waitMs);
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
     if (!m_seeded) {
       m_generator.Seed(-static_cast<LONG>(std::time(nullptr) % 32768));

@@ -27,12 +27,13 @@ class CSubtractiveRandom {
 
 class CNamedRandomSource {
  public:
-  explicit CNamedRandomSource(LPCSTR mutexName) : m_mutexName(mutexName) {}
+  explicit CNamedRandomSource(LPCSTR mutexName, DWORD waitMs = 1000) : m_mutexName(mutexName), m_waitMs(waitMs) {}
   CNamedRandomSource(const CNamedRandomSource&) = delete;
   CNamedRandomSource& operator=(const CNamedRandomSource&) = delete;
 
   // A value in [0, 2^32 - 1): the draw x 4294967295 truncated. The mutex is made without
-  // ownership and then waited for (up to 1000 ms; a mutex whose holder ended counts as free),
+  // ownership and then waited for (up to the source's wait, 1000 ms unless it says otherwise;
+  // a mutex whose holder ended counts as free),
   // so that it is owned once and released once. The first draw seeds the generator from the
   // clock, -(seconds mod 32768), and draws once. 0 when the mutex cannot be made or had.
   DWORD Draw();
@@ -40,6 +41,7 @@ class CNamedRandomSource {
 
  private:
   LPCSTR m_mutexName;
+  DWORD m_waitMs;
   CSubtractiveRandom m_generator;  // under the named mutex
   bool m_seeded = false;           // under the named mutex
 };

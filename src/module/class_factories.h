@@ -28,8 +28,8 @@ CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateWzfFileReaderQx CreateNotBuilt
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
-#define CreateQmxDecoder CreateNotBuilt
-#define CreateQmxDecoderProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxHttpReceiverProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
@@ -73,13 +73,13 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreateG726RtpRphFilter CreateNotBuilt
 #define CreateG726RtpRphPropertyPage CreateNotBuilt
 #define CreateG726RtpRphPropertyPageLog CreateNotBuilt
-#define CreateG726RtpSphFilter CreateNotBuilt
-#define CreateG726RtpSphPropertyPage CreateNotBuilt
-#define CreateG726RtpSphPropertyPageLog CreateNotBuilt
-#define CreateDovlRtpSender CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageRtp CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageRtcp CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateG726RtpSphFilter(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpSphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpSphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSender(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageRtp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageRtcp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateVksFileReader CreateNotBuilt
 CUnknown* CALLBACK CreateRtspReceiver(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateRtspReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);

@@ -15,6 +15,7 @@
 #include "qmx_command.h"
 #include "rtsp_command.h"
 #include "rtph264_command.h"
+#include "send_command.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ const Command kCommands[] = {
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
+    {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 
 int Usage() {

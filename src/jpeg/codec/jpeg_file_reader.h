@@ -67,6 +67,10 @@ class CJpegFileReader {
   // reports an error.
   BOOL ReadPlanes(BYTE* planes);
 
+  // The library's fatal errors from now on are also told to `report` (with the library's
+  // message) before the call that met them answers FALSE.
+  void ReportFatalErrors(void (*report)(const char* message)) { m_error.reportFatal = report; }
+
  private:
   void SetScale(int eighths);
   BOOL PlaneLayout(JpegPlaneLayout* layout) const;

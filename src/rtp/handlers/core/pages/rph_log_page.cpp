@@ -15,13 +15,13 @@ CUnknown* CALLBACK CRphLogPage::CreateInstance(const RphLogPageKind& kind, LPUNK
 }
 
 CRphLogPage::CRphLogPage(const RphLogPageKind& kind, LPUNKNOWN outer)
-    : CLumoraPropertyPage(kind.name, outer, kRphLogDialog, kRphLogTitle), m_kind(kind) {
+    : CLumoraPropertyPage(kind.name, outer, kRphLogDialog, kind.titleId), m_kind(kind) {
   InitCommonControls();
-  RegisterRphLogPageResources(PageResourceInstance(), kind.title);
+  RegisterRphLogPageResources(PageResourceInstance(), kind.title, kind.titleId);
 }
 
 STDMETHODIMP CRphLogPage::Activate(HWND parent, LPCRECT rect, BOOL modal) {
-  RegisterRphLogPageResources(PageResourceInstance(), m_kind.title);
+  RegisterRphLogPageResources(PageResourceInstance(), m_kind.title, m_kind.titleId);
   return CLumoraPropertyPage::Activate(parent, rect, modal);
 }
 

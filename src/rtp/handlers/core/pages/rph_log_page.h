@@ -1,4 +1,4 @@
-// The log page of every payload handler: off / errors / all packets, and the log file's name,
+// The log page of every payload handler, and of the G.726 packetiser and the RTP sender: off / errors / all packets, and the log file's name,
 // which can be edited only while logging is off. Choosing a mode while logging is off opens
 // the named file first; when that fails the page goes back to off.
 #pragma once
@@ -7,11 +7,13 @@
 
 #include "common/property_page.h"
 #include "lumora/rtp_payload_handlers.h"
+#include "rtp/handlers/core/pages/rph_page_resources.h"
 
 struct RphLogPageKind {
   LPCSTR name;         // "H264 RTP RPH Property Page Log"
   LPCSTR title;
   const IID* logIid;   // the handler's log interface (an IRphLog)
+  int titleId = kRphLogTitle;  // the title string's number (the RTP sender's log page has 308)
 };
 
 class CRphLogPage : public CLumoraPropertyPage {

@@ -49,9 +49,9 @@ void RegisterRphSettingsPageResources(HINSTANCE module, bool startCodeInput, LPC
   lumora::RegisterStringTable(module, strings, 1);
 }
 
-void RegisterRphLogPageResources(HINSTANCE module, LPCSTR title) {
+void RegisterRphLogPageResources(HINSTANCE module, LPCSTR title, int titleId) {
   lumora::RegisterDialogTemplate(module, MAKEINTRESOURCEA(kRphLogDialog),
                                  PageTemplate(kLogControls, sizeof kLogControls / sizeof kLogControls[0], 230, 60));
-  const lumora::StringTableEntry strings[] = {{kRphLogTitle, title}};
+  const lumora::StringTableEntry strings[] = {{static_cast<UINT>(titleId), title}};
   lumora::RegisterStringTable(module, strings, 1);
 }

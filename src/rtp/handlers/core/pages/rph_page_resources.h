@@ -26,4 +26,4 @@ constexpr int kRphLogAllRadio = 1024;
 
 // `startCodeInput`: the H.264 pages' extra check box. `title` is the tab's text.
 void RegisterRphSettingsPageResources(HINSTANCE module, bool startCodeInput, LPCSTR title);
-void RegisterRphLogPageResources(HINSTANCE module, LPCSTR title);
+void RegisterRphLogPageResources(HINSTANCE module, LPCSTR title, int titleId = kRphLogTitle);
