@@ -324,7 +324,7 @@ void BM_Mode(benchmark::State& state, double fps) {
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  bench::TakeNumberFlags(&argc, argv, {{"--rounds=", &g_rounds}, {"--seconds=", &g_seconds}});
+  bench::TakeCountFlags(&argc, argv, {{"rounds", &g_rounds}, {"seconds", &g_seconds}});
   CoInitialize(nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("paced_25fps", BM_Mode, 25.0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

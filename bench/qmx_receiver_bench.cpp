@@ -332,7 +332,7 @@ void BM_QmxLive(benchmark::State& state) {
 }
 
 void TakeOwnFlags(int* argc, char** argv) {
-  bench::TakeNumberFlags(argc, argv, {{"--rounds=", &g_rounds}, {"--seconds=", &g_seconds}});
+  bench::TakeCountFlags(argc, argv, {{"rounds", &g_rounds}, {"seconds", &g_seconds}});
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
     if (std::strncmp(argv[i], "--only=", 7) == 0) {

@@ -54,16 +54,14 @@ std::string MachineLoad() {
   return text;
 }
 
-void TakeRoundsFlag(int* argc, char** argv, int* rounds) { TakeNumberFlags(argc, argv, {{"--rounds=", rounds}}); }
-
-void TakeNumberFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags) {
+void TakeCountFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags) {
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
     bool taken = false;
-    for (const auto& [name, value] : flags) {
-      const size_t length = std::strlen(name);
-      if (std::strncmp(argv[i], name, length) == 0) {
-        *value = std::max(1, std::atoi(argv[i] + length));
+    for (const auto& [name, count] : flags) {
+      const std::string prefix = std::string("--") + name + "=";
+      if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+        *count = std::max(1, std::atoi(argv[i] + prefix.size()));
         taken = true;
       }
     }
@@ -71,5 +69,7 @@ void TakeNumberFlags(int* argc, char** argv, std::initializer_list<std::pair<con
   }
   *argc = kept;
 }
+
+void TakeRoundsFlag(int* argc, char** argv, int* rounds) { TakeCountFlags(argc, argv, {{"rounds", rounds}}); }
 
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include "playback_command.h"
 #include "qmx_command.h"
 #include "rtsp_command.h"
+#include "wzf_command.h"
 #include "rtph264_command.h"
 #include "send_command.h"
 
@@ -48,6 +49,7 @@ const Command kCommands[] = {
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
     {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
+    {"wzf", RunWzf, "FILE [--make] [--do COMMANDS]  a WZF recording through the QMX decoder, frames as PNG"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/media_pins.h"
 #include "qmx/frame/qmx_frame_media_type.h"
 #include "qmx/http_receiver/qmx_receiver_shared.h"
 
@@ -29,7 +28,7 @@ HRESULT CQmxHttpReceiverOutPin::CheckMediaType(const CMediaType*) {
 }
 
 HRESULT CQmxHttpReceiverOutPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-  return DecideFixedBuffers(m_pFilter->pStateLock(), allocator, request, kSampleBuffers, kSampleBytes);
+  return DecideQmxFrameBufferSize(m_pFilter->pStateLock(), allocator, request);
 }
 
 STDMETHODIMP CQmxHttpReceiverOutPin::Notify(IBaseFilter*, Quality) { return S_OK; }

@@ -10,9 +10,6 @@ class QmxReceiverShared;
 
 class CQmxHttpReceiverOutPin : public CSourceStream {
  public:
-  static constexpr LONG kSampleBuffers = 5;
-  static constexpr LONG kSampleBytes = 200000;
-
   CQmxHttpReceiverOutPin(HRESULT* phr, CSource* filter, QmxReceiverShared* shared);
 
   HRESULT GetMediaType(int position, CMediaType* mediaType) override;
