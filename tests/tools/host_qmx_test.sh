@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # lumora-host qmx against its simulated QMX recorder: live view and playback through the QMX
 # decoder write PNG files, every picture is printed with a recorder time, playback starts at
-# the asked time, a pause holds the pictures and the commands answer S_OK. Skipped (77) while
-# the module serves no "QMX Decoder QX".
+# the asked time, the commands answer S_OK, and the pictures are PNG files that ffprobe reads
+# at the decoder's output size.
 set -euo pipefail
 host="$1"
 export LUMORA_REGISTRY="$(mktemp -d)/registry.hive"
@@ -10,11 +10,6 @@ work="$(dirname "$LUMORA_REGISTRY")"
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$1"; echo "$2"; exit 1; }
-
-if "$host" list | grep -E '^ *5 ' | grep -q 'not built'; then
-  echo "the module serves no QMX Decoder QX yet"
-  exit 77
-fi
 
 # Playback from a time, with pause, steps and a fast play.
 out="$(timeout 120 "$host" qmx --simulate --play "2010/05/01 12:00:00" --out "$work/play" \
@@ -30,7 +25,9 @@ first="$(awk '/^  picture / {print $3" "$4; exit}' <<<"$out")"
 [[ "$first" == "2010/05/01 12:00:0"* ]] || fail "the first picture $first is not at the asked time" "$out"
 png="$(find "$work/play" -name '*.png' | wc -l)"
 [ "$png" -gt 5 ] || fail "only $png PNG files written" "$out"
-[ "$(head -c 8 "$(find "$work/play" -name '*.png' | head -n 1)" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "not a PNG file" "$out"
+first_png="$(find "$work/play" -name '*.png' | sort | head -n 1)"
+[ "$(ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 "$first_png")" = "png,720,480" ] ||
+  fail "$first_png is not a 720 x 480 PNG" "$out"
 
 # Live view, coded picture groups of the test encoder.
 out="$(timeout 120 "$host" qmx --simulate --groups --live --seconds 2 --out "$work/live")" \
@@ -38,4 +35,7 @@ out="$(timeout 120 "$host" qmx --simulate --groups --live --seconds 2 --out "$wo
 grep -q '^start live: S_OK' <<<"$out" || fail "live view did not start" "$out"
 png="$(find "$work/live" -name '*.png' | wc -l)"
 [ "$png" -gt 5 ] || fail "only $png PNG files of live view" "$out"
+last_png="$(find "$work/live" -name '*.png' | sort | tail -n 1)"
+[ "$(ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 "$last_png")" = "png,720,480" ] ||
+  fail "$last_png is not a 720 x 480 PNG" "$out"
 echo "ok"

@@ -149,7 +149,24 @@ void RecorderTest::BuildGraph() {
   sink_ = new lumora::sinks::CaptureSink();
   sink_->AddRef();
   ASSERT_EQ(graph_->AddFilter(sink_, u"sink"), S_OK);
-  ASSERT_EQ(graph_->ConnectDirect(filter_->GetPin(0), sink_->InputPin(), nullptr), S_OK);
+  if (!throughDecoder_) {
+    ASSERT_EQ(graph_->ConnectDirect(filter_->GetPin(0), sink_->InputPin(), nullptr), S_OK);
+    return;
+  }
+  HRESULT hr = E_FAIL;
+  decoder_ = static_cast<CQmxDecoder*>(CQmxDecoder::CreateInstance(nullptr, &hr));
+  ASSERT_EQ(hr, S_OK);
+  decoder_->AddRef();
+  ASSERT_EQ(decoder_->put_Stretch(0), S_OK);
+  ASSERT_EQ(decoder_->put_OutputSize(1280, 960), S_OK);  // room for every picture at its own size
+  ASSERT_EQ(decoder_->put_BottomUp(1), S_OK);
+  ASSERT_EQ(graph_->AddFilter(decoder_, u"decoder"), S_OK);
+  CMediaType rgb;
+  rgb.SetType(&MEDIATYPE_Video);
+  rgb.SetSubtype(&MEDIASUBTYPE_RGB24);
+  sink_->AcceptMediaType(rgb);
+  ASSERT_EQ(graph_->ConnectDirect(filter_->GetPin(0), decoder_->GetPin(0), nullptr), S_OK);
+  ASSERT_EQ(graph_->ConnectDirect(decoder_->GetPin(1), sink_->InputPin(), nullptr), S_OK);
 }
 
 void RecorderTest::Run() { ASSERT_TRUE(SUCCEEDED(control_->Run())); }
@@ -166,6 +183,8 @@ void RecorderTest::ReleaseAll() {
   graph_ = nullptr;
   if (sink_ != nullptr) sink_->Release();
   sink_ = nullptr;
+  if (decoder_ != nullptr) decoder_->Release();
+  decoder_ = nullptr;
   if (receiver_ != nullptr) receiver_->Release();
   receiver_ = nullptr;
   if (filterUnknown_ != nullptr) filterUnknown_->Release();

@@ -1,6 +1,7 @@
 // What the receiver tests against the simulated recorder share: COM, the recorder, a receiver
 // (with the test's clock when asked) configured for it with short time-outs and no retry
-// pause, and a graph receiver -> capture sink.
+// pause, and a graph receiver -> capture sink, or receiver -> "QMX Decoder QX" -> capture sink
+// of RGB24 pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "devicesim/qmx_recorder.h"
 #include "fake_clock.h"
+#include "qmx/decoder/qmx_decoder.h"
 #include "qmx/http_receiver/qmx_http_receiver.h"
 #include "scoped_temp_folder.h"
 
@@ -53,8 +55,12 @@ class RecorderTest : public ::testing::Test {
   void Configure();
   void SetUrl(const std::string& setting, const std::string& url);
   void ClearUrl(const std::string& setting) { SetUrl(setting, ""); }
-  // receiver -> capture sink, connected; the graph is not run.
+  // receiver -> capture sink (or, after UseDecoder, receiver -> decoder -> capture sink),
+  // connected; the graph is not run.
   void BuildGraph();
+  // The next graphs put a QMX decoder between receiver and sink; it sends the pictures at
+  // their own size, rows bottom-up.
+  void UseDecoder() { throughDecoder_ = true; }
   void Run();
   void StopGraph();
   // Destroys graph and receiver (the receiver's threads end here).
@@ -73,6 +79,8 @@ class RecorderTest : public ::testing::Test {
   IGraphBuilder* graph_ = nullptr;
   IMediaControl* control_ = nullptr;
   lumora::sinks::CaptureSink* sink_ = nullptr;
+  bool throughDecoder_ = false;
+  CQmxDecoder* decoder_ = nullptr;  // in the graph after UseDecoder, with a reference of ours
 };
 
 }  // namespace qmxrecvtest

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "decoder_core_environment.h"
 #include "qmx/core/decoder_core.h"
-#include "qmx/core/decoder_core_context.h"
 #include "qmxenc/encoder.h"
 
 namespace qmxrecvtest {
@@ -59,8 +59,6 @@ devicesim::QmxGroupProvider EncodedGroupProvider() {
 }
 
 int DecodeWithCore(const uint8_t* group, size_t length) {
-  static const int init = DecoderCoreInit();
-  (void)init;
   std::vector<std::unique_ptr<BYTE[]>> buffers;
   BYTE* bitmaps[8];
   for (BYTE*& bitmap : bitmaps) {
