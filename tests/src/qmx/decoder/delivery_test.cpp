@@ -216,6 +216,9 @@ int ThreadCount() {
 TEST(DeliveryWorker, CaughtDownstreamIsLeftToEndAndReported) {
   jpegtest::TempFolder folder;
   lumora::platform::DebugOutputCapture debug;
+  // A first thread of the process makes the thread sanitizer start its own background thread,
+  // which stays: started here, it is not counted as the worker's.
+  std::thread([] {}).join();
   const int threads = ThreadCount();
   HRESULT hr = E_FAIL;
   auto* decoder = static_cast<CQmxDecoder*>(CQmxDecoder::CreateInstance(nullptr, &hr));
