@@ -5,8 +5,8 @@
 // them (junk, no tag, too many pictures) are refused by the decoder and the stream goes on.
 //
 // The decoder drops a frame whose first picture is not later than the last frame's while it
-// still has pictures queued (live pictures carry the recorder's clock, to the second), so a
-// whole frame may be missing; a picture out of place within a frame may not.
+// still has pictures queued, so a whole frame may be missing where the timing of the machine
+// makes it so; a picture out of place within a frame may not.
 #include <cstdlib>
 
 #include "core_picture.h"
