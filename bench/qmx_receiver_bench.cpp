@@ -3,8 +3,8 @@
 // second: each frame's pictures last the 10 ms the receive thread's wait never goes below, so
 // the pacing limit is 100 frames a second. Beside it the camera JPEG HTTP receiver on the same
 // pictures from the simulated camera at 100 pictures a second. Readers:
-//   qmx module       QMX HTTP Receiver QX -> QMX Decoder QX -> a sink reading the picture's
-//                    number from its pixels;
+//   qmx module       QMX HTTP Receiver QX -> QMX Decoder QX (640x480) -> a sink reading the
+//                    picture's number from its pixels;
 //   qmx receiver     the receiver alone into a sink reading the frame number (not decoded);
 //   jpeg module      the camera JPEG HTTP receiver -> "JPEG Decoder QXKO" (640x480) -> the same
 //                    reading sink;
@@ -43,6 +43,8 @@ namespace {
 constexpr double kLimitFps = 100;  // one frame for each 10 ms wait
 constexpr double kWarmUpSeconds = 1.0;
 constexpr int kPictures = 128;
+constexpr LONG kOutputWidth = 640;  // both decoders' pictures
+constexpr LONG kOutputHeight = 480;
 
 int g_rounds = 3;
 int g_seconds = 5;
@@ -193,6 +195,17 @@ Round RunQmx(const bench::DeviceProcess& recorder, bool decode) {
   IMediaControl* control = nullptr;
   if (receiver != nullptr) receiverFilter->AddRef();
   if (decoder != nullptr) decoder->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&decoderFilter));
+  if (decoderFilter != nullptr) {
+    // The JPEG module's output size and row order (first row first): the same work per
+    // picture on both sides, and the drawn number read back from an exact halving in the
+    // order the sink reads it first (read the other way, some pictures give another number).
+    IQmxDecoder* settings = nullptr;
+    if (SUCCEEDED(decoderFilter->QueryInterface(IID_IQmxDecoder, reinterpret_cast<void**>(&settings)))) {
+      settings->put_OutputSize(kOutputWidth, kOutputHeight);
+      settings->put_BottomUp(0);
+      settings->Release();
+    }
+  }
   if (receiver == nullptr || (decode && decoderFilter == nullptr)) {
     round.why = decode ? "no QMX Decoder QX in this build" : "no receiver";
   } else {
@@ -241,7 +254,7 @@ Round RunJpeg(const bench::DeviceProcess& camera, bool decode) {
   sink->AddRef();
   Round round;
   {
-    bench::LiveGraph graph(camera, sink, decode, 640, 480);
+    bench::LiveGraph graph(camera, sink, decode, kOutputWidth, kOutputHeight);
     if (!graph.Connected() || !graph.Start()) {
       round.why = "the graph did not connect and run";
     } else {
