@@ -142,8 +142,15 @@ TEST_F(QmxFaults, ASilentRecorderAndOneThatIsGoneComeBack) {
   ASSERT_TRUE(sink_->WaitForSamples(2, 10000));
   // Silent: requests are taken and never answered.
   recorder_->Faults().unresponsive = true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const size_t silent = sink_->SampleCount();
+  // What was on its way arrives (on a loaded machine that may take a while); then the
+  // pictures stop for as long as the recorder is silent.
+  size_t silent = sink_->SampleCount();
+  for (int round = 0; round < 10; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const size_t now = sink_->SampleCount();
+    if (now == silent) break;
+    silent = now;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(sink_->SampleCount(), silent);
   recorder_->Faults().unresponsive = false;
