@@ -154,12 +154,7 @@ class MeasuringSink : public lumora::sinks::ClockedRenderer {
 };
 
 bool WaitForFrames(Measurement& measurement, int frames, int seconds) {
-  const int64_t end = NowNs() + seconds * 1'000'000'000LL;
-  while (measurement.Arrived() < frames) {
-    if (NowNs() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return bench::WaitForCount([&] { return measurement.Arrived(); }, frames, seconds);
 }
 
 void Measure(Measurement& measurement, double (*cpu)(pid_t), pid_t pid) {

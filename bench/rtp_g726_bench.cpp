@@ -39,9 +39,9 @@ DWORD NoTick() { return 0; }
 
 rphbench::Measured RunEngine(const std::vector<Packets>& passes) {
   rphbench::CountingOutput output;
-  CRphRandomSource random("rtp_g726_bench_random");
+  CNamedRandomSource random("rtp_g726_bench_random");
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, CG726PayloadRules::kDefaults), rules(core, &NoTick) {}
     ~Parts() { core.Shutdown(); }
     CRphCore core;

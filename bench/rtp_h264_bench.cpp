@@ -46,10 +46,10 @@ class NoTimer final : public IRphReorderTimer {
 
 rphbench::Measured RunEngine(const std::vector<Packets>& passes) {
   rphbench::CountingOutput output;
-  CRphRandomSource random("rtp_h264_bench_random");
+  CNamedRandomSource random("rtp_h264_bench_random");
   NoTimer timer;
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, CH264PayloadRules::kDefaults), rules(core, nullptr, &NoTick) {}
     ~Parts() { core.Shutdown(); }
     CRphCore core;

@@ -34,9 +34,9 @@ void Configure(IUnknown* handler, BYTE payloadType) {
 
 rphbench::Measured RunEngine(const std::vector<Packets>& passes) {
   rphbench::CountingOutput output;
-  CRphRandomSource random("rtp_mpeg4_bench_random");
+  CNamedRandomSource random("rtp_mpeg4_bench_random");
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, CMpeg4PayloadRules::kDefaults), rules(core) {}
     ~Parts() { core.Shutdown(); }
     CRphCore core;

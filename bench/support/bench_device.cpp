@@ -43,17 +43,24 @@ DeviceProcess::DeviceProcess(const DeviceOptions& options) : options_(options) {
     const std::string pictures = std::to_string(options_.pictures);
     const std::string quality = std::to_string(options_.quality);
     const std::string streams = std::to_string(options_.streams);
+    const std::string rate = std::to_string(options_.qmxRateField);
     // Port 0: a free port of the system's choosing, which it prints.
-    execl(program.c_str(), "lumora-devicesim", "--camera", "--port", "0", "--size", options_.size.c_str(), "--fps",
-          fps.c_str(), "--pictures", pictures.c_str(), "--quality", quality.c_str(), "--streams", streams.c_str(),
-          "--timing-file", timingPath_.c_str(), static_cast<char*>(nullptr));
+    if (options_.qmx) {
+      execl(program.c_str(), "lumora-devicesim", "--qmx", "--jpeg", "--port", "0", "--size", options_.size.c_str(),
+            "--fps", fps.c_str(), "--pictures", pictures.c_str(), "--quality", quality.c_str(), "--rate-field",
+            rate.c_str(), "--timing-file", timingPath_.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), "lumora-devicesim", "--camera", "--port", "0", "--size", options_.size.c_str(), "--fps",
+            fps.c_str(), "--pictures", pictures.c_str(), "--quality", quality.c_str(), "--streams", streams.c_str(),
+            "--timing-file", timingPath_.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);
   output_ = fds[0];
   // It makes its pictures, maps the file, listens and prints "simulated camera on http://...".
   std::string text;
-  const std::string marker = "simulated camera on http://127.0.0.1:";
+  const std::string marker = options_.qmx ? "simulated QMX recorder on http://127.0.0.1:" : "simulated camera on http://127.0.0.1:";
   auto announced = [&] {
     const size_t at = text.find(marker);
     return at != std::string::npos && text.find('\n', at) != std::string::npos;
@@ -90,6 +97,8 @@ std::string DeviceProcess::StreamUrl(bool withCredentials) const {
   return std::string("http://") + (withCredentials ? "admin:80706@" : "") + "127.0.0.1:" + std::to_string(port_) +
          "/cgi-bin/jpeg_live.cgi?CAM=1";
 }
+
+std::string DeviceProcess::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 uint64_t DeviceProcess::WrittenAt(uint64_t number) const {
   return slots_ == nullptr ? 0 : __atomic_load_n(&slots_[number % kSlots], __ATOMIC_ACQUIRE);

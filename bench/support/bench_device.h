@@ -1,5 +1,6 @@
-// The simulated camera in a process of its own (so that its CPU time is nobody's), with the
-// write time of every picture mapped into a shared file; and the clock that follows one
+// The simulated camera (or the QMX recorder serving JPEG pictures) in a process of its own (so
+// that its CPU time is nobody's), with the write time of every picture (every frame) mapped
+// into a shared file; and the clock that follows one
 // connection's pictures at a reader: the number of each on its connection (from the number
 // drawn into its pixels), the pictures missed and the delay from the device's write.
 #pragma once
@@ -18,6 +19,10 @@ struct DeviceOptions {
   int pictures = 128;    // distinct pictures each connection cycles through
   int quality = 85;
   int streams = 32;      // connections served at once
+  // The QMX recorder instead of the camera: JPEG frames of one picture each, the frame number
+  // drawn into the picture, with this rate field (-1: the pictures' own rate).
+  bool qmx = false;
+  long long qmxRateField = -1;
 };
 
 class DeviceProcess {
@@ -31,6 +36,8 @@ class DeviceProcess {
   int Port() const { return port_; }
   int DistinctPictures() const { return options_.pictures; }
   std::string StreamUrl(bool withCredentials) const;
+  // "http://127.0.0.1:PORT".
+  std::string BaseUrl() const;
   // Monotonic nanoseconds at which the picture numbered `number` on its connection was
   // written (the slot holds the last of all numbers equal modulo 4096); 0 when none was.
   uint64_t WrittenAt(uint64_t number) const;

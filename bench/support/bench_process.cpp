@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace bench {
 
@@ -119,5 +120,14 @@ ChildRun RunCounting(const std::vector<std::string>& argv) {
 
 uint64_t ResidentBytesOfSelf() { return static_cast<uint64_t>(StatusField("VmRSS:")) * 1024; }
 int ThreadsOfSelf() { return static_cast<int>(StatusField("Threads:")); }
+
+bool WaitForCount(const std::function<int()>& count, int wanted, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (count() < wanted) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ double CpuSecondsOfSelf();
 // have ended are not counted; 0 when the process is gone).
 double CpuSecondsOf(pid_t pid);
 double NowSeconds();
+
+// Polls `count` every 2 ms until it reaches `wanted` (true) or `seconds` pass (false).
+bool WaitForCount(const std::function<int()>& count, int wanted, int seconds);
 
 struct ChildRun {
   bool ok = false;

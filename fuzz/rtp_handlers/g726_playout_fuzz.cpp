@@ -21,9 +21,9 @@ template <class Rules>
 void Run(BYTE settings, const uint8_t* data, size_t size) {
   rph_fuzz::FakeOutput output(false);
   output.refuse = (settings & 0x80) != 0;
-  CRphRandomSource random("fuzz_random");
+  CNamedRandomSource random("fuzz_random");
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, Rules::kDefaults), rules(core, &Tick) {}
     CRphCore core;
     Rules rules;

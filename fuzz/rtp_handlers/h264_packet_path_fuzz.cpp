@@ -51,10 +51,10 @@ template <class Rules>
 void Run(BYTE settings, const uint8_t* data, size_t size) {
   rph_fuzz::FakeOutput output((settings & 0x04) != 0);
   output.refuse = (settings & 0x80) != 0;
-  CRphRandomSource random("fuzz_random");
+  CNamedRandomSource random("fuzz_random");
   Timer timer;
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, Rules::kDefaults), rules(core, &Resolution, &Tick) {}
     CRphCore core;
     Rules rules;

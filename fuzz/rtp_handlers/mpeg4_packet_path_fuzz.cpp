@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const BYTE settings = data[0];
   rph_fuzz::FakeOutput output(false);
   output.refuse = (settings & 0x80) != 0;
-  CRphRandomSource random("fuzz_random");
+  CNamedRandomSource random("fuzz_random");
   Timer timer;
   struct Parts {
-    Parts(IRphOutput& output, CRphRandomSource& random)
+    Parts(IRphOutput& output, CNamedRandomSource& random)
         : core(rules, output, random, CMpeg4PayloadRules::kDefaults), rules(core) {}
     CRphCore core;
     CMpeg4PayloadRules rules;

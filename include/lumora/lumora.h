@@ -18,4 +18,5 @@
 #include "lumora/qmx_decoder.h"
 #include "lumora/g726_rtp_sph.h"
 #include "lumora/rtp_sender.h"
+#include "lumora/qmx_http_receiver.h"
 #include "lumora/wzf_file_reader.h"

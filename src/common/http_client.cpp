@@ -62,11 +62,15 @@ BOOL CHttpClientBase::OpenRequestObject(const CString& object) {
     e->Delete();
   }
   CloseHttpSession(this);
+  m_openFailure = kHttpErrorRequest;
   return FALSE;
 }
 
 BOOL CHttpClientBase::OpenHttpSession() {
-  if (m_url.IsEmpty() || m_session == nullptr || m_proxyMode > 2) return FALSE;
+  m_openFailure = kHttpErrorUrl;
+  if (m_url.IsEmpty() || m_proxyMode > 2) return FALSE;
+  m_openFailure = kHttpErrorNoSession;
+  if (m_session == nullptr) return FALSE;
   CString proxyName;
   INTERNET_PROXY_INFO proxy{};
   proxy.dwAccessType = m_proxyMode == 0 ? INTERNET_OPEN_TYPE_PRECONFIG : INTERNET_OPEN_TYPE_DIRECT;
@@ -80,7 +84,9 @@ BOOL CHttpClientBase::OpenHttpSession() {
   m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, m_timeout);
   const CString object = RequestObject(m_url);
   const CString host = ConnectHostOf(m_url, m_hostSuffix);
+  m_openFailure = kHttpErrorUrl;
   if (host.IsEmpty()) return FALSE;
+  m_openFailure = kHttpErrorOpen;
   try {
     m_connection = m_session->GetHttpConnection(host, static_cast<INTERNET_PORT>(m_port), nullptr, nullptr);
   } catch (CException* e) {
@@ -89,6 +95,7 @@ BOOL CHttpClientBase::OpenHttpSession() {
   }
   if (m_connection == nullptr) return FALSE;
   // The connection stays open until CloseHttpSession.
+  m_openFailure = kHttpErrorUrl;
   if ((GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url)).IsEmpty()) return FALSE;
   return OpenRequestObject(object);
 }
@@ -103,7 +110,7 @@ BOOL CHttpClientBase::SendHttpRequest() {
     switch (m_requestState) {
       case 1:
         if (!OpenHttpSession()) {
-          m_lastError = kHttpErrorOpen;
+          m_lastError = OpenFailureCode(m_openFailure);
           m_failedSeconds = failedSeconds();
           CreateInternetSession(this);  // a fresh session for the next attempt
           goto failed;

@@ -5,15 +5,18 @@
 // CloseHttpSession; another thread may break a blocking call with AbortHttpRequest.
 //
 // Receivers derive their clients from CHttpClientBase and state only what differs: the
-// cache-defeating request parameter and, for clients that send no Basic authorization, the
-// send step (SendRequestWithTimeout).
+// cache-defeating request parameter (or none), for clients that send no Basic authorization
+// the send step (SendRequestWithTimeout), and whether a failed open reports which step failed.
 #pragma once
 
 #include <afxinet.h>
 
 // Last-error codes of the clients, read by their owners.
 enum HttpClientError : LONG {
+  kHttpErrorNoSession = 2001,     // the open found no session (detailed open codes only)
+  kHttpErrorUrl = 2002,           // empty URL, no host, or neither path nor query (detailed only)
   kHttpErrorOpen = 2003,          // empty URL or host, no session, no connection or request
+  kHttpErrorRequest = 2004,       // no request could be opened (detailed open codes only)
   kHttpErrorSend = 2005,          // sending failed or threw, or the credentials do not fit
   kHttpErrorNotFound = 2006,      // 404
   kHttpErrorUnauthorized = 2007,  // 401
@@ -48,6 +51,10 @@ class CHttpClientBase {
   // The request's send step; clients that add no header of their own override it with
   // SendRequestWithTimeout.
   virtual BOOL SendRequestStep(CHttpFile* request, BOOL setError);
+  // The last error of a failed open, from the step that failed (kHttpErrorNoSession,
+  // kHttpErrorUrl, kHttpErrorOpen for the connection, kHttpErrorRequest). Most clients report
+  // every failed open as kHttpErrorOpen.
+  virtual LONG OpenFailureCode(LONG failedStep) const { return (void)failedStep, kHttpErrorOpen; }
 
   // The owner calls this when it begins a turn of its work (before it looks at its stop
   // events): an abort that comes later makes the next open or read of this turn fail at once.
@@ -74,6 +81,7 @@ class CHttpClientBase {
   CHttpConnection* m_connection = nullptr;
   CHttpFile* m_request = nullptr;
   LONG m_requestState = 0;  // 0 idle, 1 open, 2 send, 3 check status, 4 done
+  LONG m_openFailure = 0;   // the step of the last failed open (an HttpClientError)
   CRITICAL_SECTION m_requestLock;  // AbortHttpRequest and CloseHttpSession
   BOOL m_abortRequested = FALSE;   // under m_requestLock
 

@@ -13,13 +13,14 @@ BOOL FindSessionIdentifier(LPCSTR answer, CString* identifier) {
   return TRUE;
 }
 
-BOOL FindLoginKey(LPCSTR answer, CString* key) {
+BOOL FindLoginKey(LPCSTR answer, CString* key, BOOL* closed) {
   static const char kMarker[] = "\t\t\tvar strKey = \"";
   if (answer == nullptr) return FALSE;
   const char* at = std::strstr(answer, kMarker);
   if (at == nullptr) return FALSE;
   const char* start = at + sizeof kMarker - 1;
   const char* end = std::strchr(start, '"');
+  if (closed != nullptr) *closed = end != nullptr;
   *key = end == nullptr ? CString() : CString(start, static_cast<int>(end - start));
   return TRUE;
 }

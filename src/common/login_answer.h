@@ -9,8 +9,8 @@
 // (a malformed answer).
 BOOL FindSessionIdentifier(LPCSTR answer, CString* identifier);
 // The characters between the quote after the marker and the next quote (empty without a
-// closing quote). FALSE when there is no marker.
-BOOL FindLoginKey(LPCSTR answer, CString* key);
+// closing quote; *closed, when asked for, tells which). FALSE when there is no marker.
+BOOL FindLoginKey(LPCSTR answer, CString* key, BOOL* closed = nullptr);
 
 // The recorder families' model codes: the first of the model names that the model text
 // contains (three KO, two QM, three PX recorders), else 0.

@@ -84,10 +84,26 @@ BOOL SendCommandRequestOnce(const SessionRequestSettings& settings, CHttpClientB
   return SendPlainly(client, size, answer);
 }
 
+BOOL RunAttempts(LONG retryCount, LONG retryIntervalSeconds, const std::function<BOOL()>& attempt,
+                 const std::function<void(DWORD)>& pause) {
+  const LONG attempts = (retryCount < 0 ? 0 : retryCount) + 1;
+  for (LONG n = 1; n <= attempts; ++n) {
+    if (attempt()) return TRUE;
+    if (n < attempts) pause(static_cast<DWORD>(retryIntervalSeconds) * 1000);
+  }
+  return FALSE;
+}
+
+SessionRequestSettings QuickRequestSettings(SessionRequestSettings settings) {
+  settings.timeoutSeconds = 1;
+  settings.retryCount = 0;
+  settings.retryInterval = 0;
+  return settings;
+}
+
 BOOL SendCommandRequest(const SessionRequestSettings& settings, CHttpClientBase* client, CCritSec* requestLock,
                         const CString& url, DWORD* size, LPSTR answer) {
-  const LONG attempts = (settings.retryCount < 0 ? 0 : settings.retryCount) + 1;
-  for (LONG attempt = 1; attempt <= attempts; ++attempt) {
+  auto attempt = [&]() -> BOOL {
     std::memset(answer, 0, kCommandAnswerBytes + 1);
     *size = kCommandAnswerBytes;
     BOOL sent = FALSE;
@@ -95,11 +111,8 @@ BOOL SendCommandRequest(const SessionRequestSettings& settings, CHttpClientBase*
       CAutoLock guard(requestLock);
       sent = SendCommandRequestOnce(settings, client, url, size, answer);
     }
-    if (sent) {
-      answer[*size < kCommandAnswerBytes ? *size : kCommandAnswerBytes] = '\0';
-      return TRUE;
-    }
-    if (attempt < attempts) Sleep(static_cast<DWORD>(settings.retryInterval) * 1000);
-  }
-  return FALSE;
+    if (sent) answer[*size < kCommandAnswerBytes ? *size : kCommandAnswerBytes] = '\0';
+    return sent;
+  };
+  return RunAttempts(settings.retryCount, settings.retryInterval, attempt, [](DWORD ms) { Sleep(ms); });
 }

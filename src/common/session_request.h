@@ -5,6 +5,7 @@
 
 #include <streams.h>
 
+#include <functional>
 #include <memory>
 
 #include "common/http_client.h"
@@ -30,3 +31,14 @@ BOOL SendCommandRequestOnce(const SessionRequestSettings& settings, CHttpClientB
 // cleared answer of kCommandAnswerBytes. `requestLock` is held for each attempt.
 BOOL SendCommandRequest(const SessionRequestSettings& settings, CHttpClientBase* client, CCritSec* requestLock,
                         const CString& url, DWORD* size, LPSTR answer);
+
+// The retry rule alone: `attempt` up to retry count + 1 times (once for a negative count)
+// until it succeeds, `pause`(retry interval x 1000 ms) between failed attempts. TRUE when an
+// attempt succeeded.
+BOOL RunAttempts(LONG retryCount, LONG retryIntervalSeconds, const std::function<BOOL()>& attempt,
+                 const std::function<void(DWORD)>& pause);
+
+// The settings of a quick request, the one a stop sends after the pictures have stopped on
+// this side: one attempt with a 1 s time-out. The owner's settings stay as they are, so a
+// thread reading them meanwhile, or a host changing them, sees nothing of it.
+SessionRequestSettings QuickRequestSettings(SessionRequestSettings settings);

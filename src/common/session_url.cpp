@@ -73,6 +73,10 @@ BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings,
     built.Append("TIMEF=");
     built.Append(FormatTimeF(settings.requestTime, settings.requestHundredths));
   }
+  if (parts & kStampPart) {
+    built.Append(QuerySeparator(built));
+    built.AppendFormat("TEMP=%d", static_cast<int>(std::time(nullptr)));
+  }
   if (!FitsTheClients(built)) {
     char line[128];
     std::snprintf(line, sizeof line, "BuildSessionUrl: request URL of %d characters is too long, not sent\n",

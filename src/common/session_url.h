@@ -1,6 +1,6 @@
 // Decoration of a device request URL with the session parameters, in the devices' fixed
 // order: the session ("UID=" or "SID="), the scrambled login ("USER=&PASS=&KEY="), the time
-// ("TIMEF="). The client adds its cache-defeating parameter after these.
+// ("TIMEF="), and the cache-defeating stamp ("TEMP=") for clients that do not add one.
 #pragma once
 
 #include <afx.h>
@@ -33,6 +33,7 @@ enum SessionUrlParts : DWORD {
   kSessionPart = 1,  // "UID=" / "SID=" with the identifier, -1 while there is none
   kLoginPart = 2,    // "USER=%s&PASS=%s&KEY=%s", scrambled under the login key
   kTimePart = 4,     // "TIMEF=" with the request time
+  kStampPart = 8,    // "TEMP=%d" with the current time in seconds (low 32 bits, signed)
 };
 
 // "&" when the URL already holds a query, else "?".
@@ -43,5 +44,5 @@ CString EncodeQueryValue(LPCSTR value);
 // "%02d" x 7 of the year minus 2000, month, day, hour, minute, second (UTC) and hundredths.
 CString FormatTimeF(DWORD seconds, DWORD hundredths);
 // The decorated URL; FALSE (with a debugger line) when it would be longer than the clients
-// can carry (a path or query of more than kUrlComponentMaxLength characters).
+// can carry (a path or query of more than kUrlComponentMaxLength characters, stamp included).
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out);

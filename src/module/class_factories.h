@@ -10,8 +10,8 @@ CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 // CreateInstance, which may reach its private constructor) builds the filter with the outer
 // unknown and a result the constructor may set; a filter that could not be made, or whose
 // constructor failed, is freed, and the result goes back through `phr`.
-template <class Filter>
-CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN, HRESULT*)) {
+template <class Filter, class Make>
+Filter* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Make make) {
   HRESULT hr = S_OK;
   Filter* filter = make(outer, &hr);
   if (filter == nullptr) hr = E_OUTOFMEMORY;
@@ -30,8 +30,8 @@ CUnknown* CALLBACK CreateWzfFileReaderQx(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateWzfFileReaderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
-#define CreateQmxHttpReceiver CreateNotBuilt
-#define CreateQmxHttpReceiverProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxHttpReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxHttpReceiverProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
 #define CreateHttpReceiverPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr);

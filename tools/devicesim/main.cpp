@@ -37,7 +37,9 @@ void Usage() {
                "  --close-after-answer closes each connection once its answer is written (else it is kept\n"
                "  about 1 s for a next request).\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
-               "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
+               "  the receiver's URL settings; --pictures-per-frame N (2, 4, 8; 1 for --jpeg) sets the entries\n"
+               "  of each frame, --rate-field R the frames' rate field, and --timing-file maps each frame's\n"
+               "  write time by its frame number. --rtp runs a recorder or camera that streams over RTP\n"
                "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
@@ -83,7 +85,24 @@ void RunUntilInterrupted(const std::function<void()>& each) {
 }
 
 // The QMX recorder, until interrupted.
-int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
+struct QmxOptions {
+  bool jpeg = false;
+  int picturesPerFrame = 0;  // 0: 4, or 1 for JPEG pictures
+  long long rateField = -1;  // -1: pictures per second x 1,000,000
+  const char* timingFile = nullptr;
+};
+
+// Each picture's (frame's) write time into the mapped file by its number, and the count.
+std::function<void(uint64_t, std::chrono::steady_clock::time_point)> TimingHook(uint64_t* slots) {
+  return [slots](uint64_t number, std::chrono::steady_clock::time_point at) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    const uint64_t mask = (uint64_t{1} << devicesim::kIndexBits) - 1;
+    __atomic_store_n(&slots[number & mask], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+    __atomic_add_fetch(&slots[mask + 1], 1, __ATOMIC_RELEASE);
+  };
+}
+
+int RunQmxRecorder(const devicesim::DeviceConfig& device, const QmxOptions& qmx) {
   devicesim::QmxRecorderConfig config;
   config.host = device.host;
   config.port = device.port;
@@ -93,9 +112,20 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
   config.width = device.width;
   config.height = device.height;
   config.quality = device.quality;
+  config.distinctPictures = device.distinctPictures;
   if (device.fps > 0) config.picturesPerSecond = device.fps;
-  if (jpeg) config.content = devicesim::QmxContent::kJpeg;
+  if (qmx.jpeg) config.content = devicesim::QmxContent::kJpeg;
+  config.picturesPerGroup = qmx.picturesPerFrame != 0 ? qmx.picturesPerFrame : qmx.jpeg ? 1 : 4;
+  if (qmx.rateField >= 0) config.rateField = static_cast<uint32_t>(qmx.rateField);
   devicesim::QmxRecorder recorder(config);
+  if (qmx.timingFile != nullptr) {
+    uint64_t* slots = MapTimingFile(qmx.timingFile);
+    if (slots == nullptr) {
+      std::fprintf(stderr, "lumora-devicesim: cannot map %s\n", qmx.timingFile);
+      return 1;
+    }
+    recorder.SetFrameWrittenHook(TimingHook(slots));
+  }
   if (!recorder.Start()) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
     return 1;
@@ -114,7 +144,7 @@ int main(int argc, char** argv) {
   }
   devicesim::DeviceConfig config;
   bool qmx = false;
-  bool jpeg = false;
+  QmxOptions qmxOptions;
   config.port = 8080;
   std::string certOut;
   const char* timingFile = nullptr;
@@ -129,7 +159,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--qmx") {
       qmx = true;
     } else if (arg == "--jpeg") {
-      jpeg = true;
+      qmxOptions.jpeg = true;
+    } else if (value != nullptr && arg == "--pictures-per-frame") {
+      qmxOptions.picturesPerFrame = std::atoi(take());
+    } else if (value != nullptr && arg == "--rate-field") {
+      qmxOptions.rateField = std::atoll(take());
     } else if (arg == "--close-after-answer") {
       config.closeAfterAnswer = true;
     } else if (arg == "--tls") {
@@ -167,7 +201,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (qmx) return RunQmxRecorder(config, jpeg);
+  qmxOptions.timingFile = timingFile;
+  if (qmx) return RunQmxRecorder(config, qmxOptions);
   devicesim::DeviceSimulator device(config);
   if (timingFile != nullptr) {
     uint64_t* slots = MapTimingFile(timingFile);
@@ -175,12 +210,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lumora-devicesim: cannot map %s\n", timingFile);
       return 1;
     }
-    device.SetPictureWrittenHook([slots](uint32_t number, std::chrono::steady_clock::time_point at) {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-      const uint32_t mask = (1u << devicesim::kIndexBits) - 1;
-      __atomic_store_n(&slots[number & mask], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
-      __atomic_add_fetch(&slots[mask + 1], 1, __ATOMIC_RELEASE);
-    });
+    const auto hook = TimingHook(slots);
+    device.SetPictureWrittenHook([hook](uint32_t number, std::chrono::steady_clock::time_point at) { hook(number, at); });
   }
   if (!device.Start()) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);

@@ -12,6 +12,7 @@
 #include "module_handle.h"
 #include "pages_command.h"
 #include "playback_command.h"
+#include "qmx_command.h"
 #include "rtsp_command.h"
 #include "wzf_command.h"
 #include "rtph264_command.h"
@@ -50,6 +51,7 @@ const Command kCommands[] = {
     {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
     {"wzf", RunWzf, "FILE [--make] [--do COMMANDS]  a WZF recording through the QMX decoder, frames as PNG"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
+    {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
     {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };

@@ -34,10 +34,7 @@ BOOL CJpegHttpReceiverFilter::SendPlaybackRequest(const CString& url, DWORD part
 }
 
 BOOL CJpegHttpReceiverFilter::SendQuickRequest(const CString& url) {
-  SessionRequestSettings settings = m_state->CommandSettings();
-  settings.timeoutSeconds = 1;
-  settings.retryCount = 0;
-  settings.retryInterval = 0;
+  const SessionRequestSettings settings = QuickRequestSettings(m_state->CommandSettings());
   CommandAnswer answer;
   return SendDecorated(url, settings, kSessionPart, &answer.size, answer.text.get());
 }

@@ -122,14 +122,22 @@ HRESULT CQmxDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
   return allocator->SetProperties(properties, &actual);
 }
 
-STDMETHODIMP CQmxDecoder::Pause() { return CBaseFilter::Pause(); }
+STDMETHODIMP CQmxDecoder::Pause() {
+  m_delivery->Activate();
+  return CBaseFilter::Pause();
+}
 
-STDMETHODIMP CQmxDecoder::Run(REFERENCE_TIME start) { return CBaseFilter::Run(start); }
+STDMETHODIMP CQmxDecoder::Run(REFERENCE_TIME start) {
+  m_delivery->Activate();
+  return CBaseFilter::Run(start);
+}
 
-// The pins go inactive first (a JPEG frame's wait for an output sample ends), then the frame in
-// progress, if any, is waited for before the play state is reset.
+// The pins go inactive first (a JPEG frame's wait for an output sample ends), then the picture
+// the worker is delivering, if any, and the frame in progress are waited for before the play
+// state is reset: once stopped, nothing reaches the pins, which may then be disconnected.
 STDMETHODIMP CQmxDecoder::Stop() {
   const HRESULT hr = CBaseFilter::Stop();
+  m_delivery->Deactivate();
   CAutoLock receive(&m_csReceive);
   ResetPlayState();
   return hr;

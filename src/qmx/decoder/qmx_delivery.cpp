@@ -10,6 +10,7 @@ namespace {
 
 constexpr DWORD kStartWaitMs = 10000;
 constexpr DWORD kStepWaitMs = 5000;
+constexpr DWORD kStopDeliveryWaitMs = 5000;
 // After a step's picture the worker rests as long as its pacing granularity.
 constexpr DWORD kStepRestMs = 10;
 // A picture that is not due yet is waited for in slices of at most this much.
@@ -21,7 +22,7 @@ CQmxDelivery* CQmxDelivery::Create(CBaseOutputPin* output) {
   CQmxDelivery* delivery = new (std::nothrow) CQmxDelivery(output);
   if (delivery == nullptr) return nullptr;
   if (delivery->m_started == nullptr || delivery->m_exit == nullptr || delivery->m_stepDone == nullptr ||
-      delivery->m_wake == nullptr || delivery->m_pictures.GetEvent() == nullptr) {
+      delivery->m_wake == nullptr || delivery->m_delivering == nullptr || delivery->m_pictures.GetEvent() == nullptr) {
     delivery->Release();
     return nullptr;
   }
@@ -33,10 +34,11 @@ CQmxDelivery::CQmxDelivery(CBaseOutputPin* output) : m_output(output) {
   m_exit = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_stepDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  m_delivering = CreateMutexA(nullptr, FALSE, nullptr);
 }
 
 CQmxDelivery::~CQmxDelivery() {
-  for (HANDLE h : {m_thread, m_started, m_exit, m_stepDone, m_wake}) {
+  for (HANDLE h : {m_thread, m_started, m_exit, m_stepDone, m_wake, m_delivering}) {
     if (h != nullptr) CloseHandle(h);
   }
 }
@@ -112,7 +114,11 @@ void CQmxDelivery::DeliveryLoop() {
     DWORD_PTR duration = 0;
     DWORD_PTR size = 0;
     if (!TakePicture(&data, &duration, &size)) continue;
-    DeliverPicture(data, static_cast<DWORD>(size));
+    const DWORD held = WaitForSingleObject(m_delivering, INFINITE);
+    if (held == WAIT_OBJECT_0 || held == WAIT_ABANDONED) {
+      if (m_active) DeliverPicture(data, static_cast<DWORD>(size));
+      ReleaseMutex(m_delivering);
+    }
     delete[] data;
     if (m_stepState == kQmxStepPending) {
       m_stepState = kQmxStepRunning;
@@ -201,6 +207,16 @@ void CQmxDelivery::Resume() {
   m_stepState = kQmxStepRunning;
   SetEvent(m_wake);
   SetEvent(m_pictures.GetEvent());
+}
+
+void CQmxDelivery::Deactivate() {
+  const DWORD held = WaitForSingleObject(m_delivering, kStopDeliveryWaitMs);
+  m_active = false;
+  if (held == WAIT_OBJECT_0 || held == WAIT_ABANDONED) {
+    ReleaseMutex(m_delivering);
+  } else {
+    OutputDebugStringA("QMX Decoder: a delivery still in progress at Stop is left to end\n");
+  }
 }
 
 void CQmxDelivery::Run() {

@@ -57,6 +57,12 @@ class CQmxDelivery {
   // Step state running again (after Stop), waking a halted worker.
   void Run();
   LONG StepState() const { return m_stepState; }
+  // Stop's side, once the pins are inactive: waits (up to 5 s) for a delivery in progress, and
+  // none starts until Activate, so the pins may be disconnected and the filters downstream
+  // go. A downstream filter that holds the delivery longer is left to it (a debugger line
+  // says so); pictures the worker takes meanwhile are dropped, as Stop's flush drops them.
+  void Deactivate();
+  void Activate() { m_active = true; }
 
  private:
   explicit CQmxDelivery(CBaseOutputPin* output);
@@ -82,6 +88,8 @@ class CQmxDelivery {
   HANDLE m_exit = nullptr;      // auto-reset: the worker is to end
   HANDLE m_stepDone = nullptr;  // auto-reset: a pending step's picture went out
   HANDLE m_wake = nullptr;      // auto-reset: the step state changed (a halted worker waits for it)
+  HANDLE m_delivering = nullptr;  // mutex the worker holds around each delivery
+  std::atomic<bool> m_active{true};  // deliveries may start (checked under m_delivering)
   std::atomic<LONG> m_running{0};
   std::atomic<LONG> m_stepState{kQmxStepRunning};
   CQmxDeliverySchedule m_schedule;  // the worker's own

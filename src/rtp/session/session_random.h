@@ -1,6 +1,6 @@
-// The RTP filters' random numbers: the suffixes of their named timers and the local SSRC. One
-// subtractive generator serves every filter of the process, drawn under the system-wide mutex
-// "get_random" so that filters of other processes that draw at the same moment queue behind
+// The RTP filters' random numbers: the suffixes of their named timers and the local SSRC, from
+// the module's shared random source, drawn under the system-wide mutex "get_random" (waited for
+// up to 100 ms) so that filters of other processes that draw at the same moment queue behind
 // each other.
 #pragma once
 
@@ -13,19 +13,3 @@ DWORD DrawSessionRandom();
 // that no timer of the process holds yet: a name that already exists is drawn again, so that
 // two filters never share one timer. nullptr when no timer could be made.
 HANDLE CreateUniqueNamedTimer(LPCSTR format);
-
-// Knuth's subtractive generator (modulus 10^9, 55-word table), as the filters have always drawn
-// their numbers. Not locked.
-class CSubtractiveRandom {
- public:
-  // A negative seed restarts the sequence from it.
-  explicit CSubtractiveRandom(LONG seed) { Seed(seed); }
-  void Seed(LONG seed);
-  // A value in [0, 1).
-  double Next();
-
- private:
-  LONG m_table[56] = {};
-  int m_next = 0;
-  int m_nextPartner = 0;
-};

@@ -5,74 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/page_layout.h"
 #include "jpeg/http_receiver/pages/jpeg_http_pages_fields.h"
 
 using namespace jpeghttppage;
+using namespace pagelayout;
 
 namespace {
-
-using Kind = lumora::DialogControlKind;
-using Control = lumora::DialogControlTemplate;
-
-// Every control but the later buttons of a radio run starts a group, so that an automatic
-// radio button unchecks only the buttons of its own run.
-constexpr DWORD kTab = WS_TABSTOP | WS_GROUP;
-constexpr DWORD kEdit = kTab | ES_AUTOHSCROLL;
-
-// One labelled field of a column: the label on the left, the field after it.
-struct LabelledField {
-  int id;
-  const char* label;
-  DWORD extraStyle;
-};
-
-// Lays out columns of labelled fields and runs of radio buttons in dialog units.
-class Layout {
- public:
-  static constexpr LONG kRowHeight = 14;
-  static constexpr LONG kFieldHeight = 12;
-
-  Layout(LONG left, LONG labelWidth, LONG fieldWidth, LONG top)
-      : left_(left), labelWidth_(labelWidth), fieldWidth_(fieldWidth), top_(top) {}
-
-  void Column(LONG left, LONG labelWidth, LONG fieldWidth, LONG top) {
-    left_ = left;
-    labelWidth_ = labelWidth;
-    fieldWidth_ = fieldWidth;
-    top_ = top;
-  }
-  void Field(const LabelledField& field) {
-    const LONG fieldLeft = left_ + labelWidth_;
-    controls_.push_back({-1, Kind::kStatic, 0, field.label, {left_, top_ + 2, fieldLeft - 2, top_ + kFieldHeight}});
-    controls_.push_back(
-        {field.id, Kind::kEdit, kEdit | field.extraStyle, "", {fieldLeft, top_, fieldLeft + fieldWidth_, top_ + kFieldHeight}});
-    top_ += kRowHeight;
-  }
-  template <size_t N>
-  void Fields(const LabelledField (&fields)[N]) {
-    for (const LabelledField& field : fields) Field(field);
-  }
-  // A group box around a run of radio buttons laid out across, each `width` wide.
-  void Radios(const char* caption, const int* ids, const char* const* texts, int count, LONG width) {
-    const LONG right = left_ + labelWidth_ + fieldWidth_;
-    controls_.push_back({-1, Kind::kGroupBox, WS_GROUP, caption, {left_, top_, right, top_ + 24}});
-    for (int index = 0; index < count; ++index) {
-      const LONG x = left_ + 6 + index * width;
-      const DWORD style = index == 0 ? kTab | BS_AUTORADIOBUTTON : BS_AUTORADIOBUTTON;
-      controls_.push_back({ids[index], Kind::kRadioButton, style, texts[index], {x, top_ + 10, x + width - 2, top_ + 20}});
-    }
-    top_ += 28;
-  }
-  void Button(int id, const char* text, LONG left, LONG top, LONG width) {
-    controls_.push_back({id, Kind::kButton, kTab, text, {left, top, left + width, top + 14}});
-  }
-  LONG Top() const { return top_; }
-  const std::vector<Control>& Controls() const { return controls_; }
-
- private:
-  LONG left_, labelWidth_, fieldWidth_, top_;
-  std::vector<Control> controls_;
-};
 
 const LabelledField kConnectionFields[] = {
     {11027, "HTTP port:", 0}, {11031, "Retry count:", 0},         {11032, "Retry interval:", 0},
@@ -105,10 +44,6 @@ const char* const kDirectionTexts[] = {"None", "Forward", "Backward"};
 const int kBlackWhiteIds[] = {11055, 11056, 11057, 11058, 11059};
 const char* const kBlackWhiteTexts[] = {"0", "1", "2", "3", "4"};
 
-struct ButtonEntry {
-  int id;
-  const char* text;
-};
 const ButtonEntry kButtons[] = {
     {kLoginButton, "Login"},          {kLogoutButton, "Logout"},           {kStartLiveButton, "Start live"},
     {kStopLiveButton, "Stop live"},   {kAliveCheckButton, "Alive check"},  {kMaskButton, "Set mask"},
@@ -133,16 +68,8 @@ std::vector<Control> SenderControls() {
   layout.Fields(kPlaybackFields);
   layout.Radios("Black and white", kBlackWhiteIds, kBlackWhiteTexts, 5, 30);
   layout.Field({kStatusText, "Status:", ES_READONLY});
-  LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
-  LONG left = 7;
-  for (const ButtonEntry& button : kButtons) {
-    if (left + 64 > 603) {
-      left = 7;
-      top += 18;
-    }
-    layout.Button(button.id, button.text, left, top, 64);
-    left += 66;
-  }
+  const LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
+  layout.ButtonRows(kButtons, top, 603);
   return layout.Controls();
 }
 
@@ -160,12 +87,6 @@ std::vector<Control> ReceiverControls() {
   layout.Button(kStartLiveButton, "Start live", 7, top, 60);
   layout.Button(kStopLiveButton, "Stop live", 72, top, 60);
   return layout.Controls();
-}
-
-void Register(HINSTANCE module, int dialog, const std::vector<Control>& controls, LONG width, LONG height) {
-  const lumora::DialogTemplate page{"", WS_CHILD | DS_CONTROL | DS_SETFONT, {0, 0, width, height}, controls.data(),
-                                    controls.size()};
-  lumora::RegisterDialogTemplate(module, MAKEINTRESOURCEA(dialog), page);
 }
 
 const lumora::StringTableEntry kSenderStrings[] = {{kJpegHttpSenderTitle, "JPEG HTTP Sender"}};

@@ -68,18 +68,8 @@ const SenderText kSenderTexts[] = {
     {11052, &S::get_BlackWhiteUrl, &S::put_BlackWhiteUrl},
 };
 
-template <class Field, size_t N>
-const Field* Find(const Field (&rows)[N], int id) {
-  for (const Field& row : rows) {
-    if (row.id == id) return &row;
-  }
-  return nullptr;
-}
-
-template <class Field, size_t N>
-FieldTable<Field> Table(const Field (&rows)[N]) {
-  return FieldTable<Field>{rows, N};
-}
+using pagefields::Find;
+using pagefields::Table;
 
 }  // namespace
 
@@ -92,14 +82,5 @@ FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers() { return Table(kRec
 FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts() { return Table(kReceiverTexts); }
 FieldTable<NumberField<IJpegHttpSender>> SenderNumbers() { return Table(kSenderNumbers); }
 FieldTable<TextField<IJpegHttpSender>> SenderTexts() { return Table(kSenderTexts); }
-
-void ShowNumber(HWND hwnd, int id, LONG value) { SetDlgItemInt(hwnd, id, static_cast<UINT>(value), FALSE); }
-
-bool ReadNumber(HWND hwnd, int id, LONG* value) {
-  BOOL translated = FALSE;
-  const UINT number = GetDlgItemInt(hwnd, id, &translated, FALSE);
-  *value = static_cast<LONG>(number);
-  return translated != FALSE;
-}
 
 }  // namespace jpeghttppage

@@ -13,17 +13,8 @@ using namespace jpeghttppage;
 
 namespace {
 
-// A run of radio buttons and the value each stands for (its index).
-struct RadioRun {
-  const int* ids;
-  int count;
-  int IndexOf(int id) const {
-    for (int index = 0; index < count; ++index) {
-      if (ids[index] == id) return index;
-    }
-    return -1;
-  }
-};
+using pagefields::CheckInRun;
+using pagefields::RadioRun;
 
 const int kProxyIds[] = {kProxySystem, kProxyDirect, kProxyNamed};
 const int kDirectionIds[] = {kDirectionNone, kDirectionForward, kDirectionBackward};
@@ -31,12 +22,6 @@ const int kBlackWhiteIds[] = {11055, 11056, 11057, 11058, 11059};
 constexpr RadioRun kProxyRun{kProxyIds, 3};
 constexpr RadioRun kDirectionRun{kDirectionIds, 3};
 constexpr RadioRun kBlackWhiteRun{kBlackWhiteIds, 5};
-
-// The buttons of a run are not neighbours by number (the proxy fields sit between them), so
-// each is set on its own rather than through a range of identifiers.
-void CheckInRun(HWND hwnd, const RadioRun& run, int index) {
-  for (int i = 0; i < run.count; ++i) CheckDlgButton(hwnd, run.ids[i], i == index ? BST_CHECKED : BST_UNCHECKED);
-}
 
 // The recorder's playback start time is typed as its UTC wall clock.
 void ShowCurrentUtcTime(HWND hwnd) {
@@ -115,16 +100,7 @@ void CJpegHTTPSenderProperties::ShowProxyMode(HWND hwnd, LONG mode) {
 }
 
 void CJpegHTTPSenderProperties::FillControls(HWND hwnd) {
-  for (const auto& field : SenderNumbers()) {
-    LONG value = 0;
-    (m_pSender->*field.get)(&value);
-    ShowNumber(hwnd, field.id, value);
-  }
-  for (const auto& field : SenderTexts()) {
-    char value[kTextSize] = {};
-    (m_pSender->*field.get)(value);
-    SetDlgItemTextA(hwnd, field.id, value);
-  }
+  pagefields::ShowFields(hwnd, m_pSender, SenderNumbers(), SenderTexts());
   LONG mode = 0, direction = 0;
   m_pSender->get_ProxyMode(&mode);
   ShowProxyMode(hwnd, mode);
@@ -150,19 +126,11 @@ void CJpegHTTPSenderProperties::FillDefaults(HWND hwnd) {
 // Unlike the receiver page the field is not read back: it keeps what was typed even when the
 // filter refused it, and an entry that is no number is sent as 0.
 bool CJpegHTTPSenderProperties::WriteField(HWND hwnd, int id) {
-  char text[kTextSize] = {};
-  if (const auto* number = FindSenderNumber(id)) {
-    LONG value = 0;
-    if (!ReadNumber(hwnd, id, &value)) value = 0;
-    (m_pSender->*number->put)(value);
-  } else if (const auto* field = FindSenderText(id)) {
-    GetDlgItemTextA(hwnd, id, text, kTextSize);
-    (m_pSender->*field->put)(text);
-  } else if (id == kPlaySpeed) {
+  if (!pagefields::WriteField(hwnd, m_pSender, FindSenderNumber(id), FindSenderText(id))) {
+    if (id != kPlaySpeed) return false;
+    char text[kTextSize] = {};
     GetDlgItemTextA(hwnd, id, text, kTextSize);
     m_pSender->put_PlaySpeed(std::atof(text));
-  } else {
-    return false;
   }
   SetDirty();
   return true;

@@ -5,7 +5,7 @@
 
 #include "rtp/handlers/core/rph_worker.h"
 
-CRphCore::CRphCore(CRphFormat& format, IRphOutput& output, CRphRandomSource& random, const RphCoreDefaults& defaults)
+CRphCore::CRphCore(CRphFormat& format, IRphOutput& output, CNamedRandomSource& random, const RphCoreDefaults& defaults)
     : format_(format),
       output_(output),
       random_(random),

@@ -23,8 +23,12 @@
 #include "rtp/handlers/core/rph_format.h"
 #include "rtp/handlers/core/rph_output.h"
 #include "rtp/handlers/core/rph_packet_log.h"
-#include "rtp/handlers/core/rph_random.h"
+#include "common/random_value.h"
 #include "rtp/handlers/core/rph_sample_time.h"
+
+// An auto-reset waitable timer named "RPH_TIMER_%X" after a fresh value of `source` (a name
+// already in use is drawn again), as every handler's worker makes its reorder timer.
+HANDLE CreateRphReorderTimer(CNamedRandomSource& source);
 
 // A handler's constants (its defaults).
 struct RphCoreDefaults {
@@ -51,7 +55,7 @@ class CRphWorkerControl {
   virtual DWORD WaitForPackets(DWORD milliseconds) = 0;
   virtual HANDLE StopEvent() const = 0;  // signalled when the worker is to end
   virtual CRphCore& Core() = 0;
-  virtual CRphRandomSource& Random() = 0;  // for the worker's timer name
+  virtual CNamedRandomSource& Random() = 0;  // for the worker's timer name
 
  protected:
   ~CRphWorkerControl() = default;
@@ -62,7 +66,7 @@ class CRphCore {
   static constexpr DWORD kWorkerStopWaitMs = 5000;
   static constexpr LONG kMaxReorderTime = 3000;
 
-  CRphCore(CRphFormat& format, IRphOutput& output, CRphRandomSource& random, const RphCoreDefaults& defaults);
+  CRphCore(CRphFormat& format, IRphOutput& output, CNamedRandomSource& random, const RphCoreDefaults& defaults);
   ~CRphCore();
   CRphCore(const CRphCore&) = delete;
   CRphCore& operator=(const CRphCore&) = delete;
@@ -155,7 +159,7 @@ class CRphCore {
 
   CRphFormat& format_;
   IRphOutput& output_;
-  CRphRandomSource& random_;
+  CNamedRandomSource& random_;
   CRphPacketLog log_;
   CRphBufferRecycler buffers_;
   CCritSec settingsLock_;

@@ -54,6 +54,8 @@ constexpr auto kSpin = std::chrono::microseconds(15);
 
 }  // namespace
 
+HANDLE CreateRphReorderTimer(CNamedRandomSource& source) { return CreateUniquelyNamedTimer(source, "RPH_TIMER_%X"); }
+
 bool CRphCore::Worker::SpinForPackets() {
   const auto until = std::chrono::steady_clock::now() + kSpin;
   for (int round = 0; Running(); ++round) {

@@ -27,7 +27,7 @@ class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer
   DWORD WaitForPackets(DWORD milliseconds) override;
   HANDLE StopEvent() const override { return stop_; }
   CRphCore& Core() override { return core_; }
-  CRphRandomSource& Random() override { return core_.random_; }
+  CNamedRandomSource& Random() override { return core_.random_; }
   bool Arm(LONG milliseconds) override;
 
  private:

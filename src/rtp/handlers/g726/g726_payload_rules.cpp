@@ -2,7 +2,7 @@
 
 #include "common/byte_order.h"
 #include "rtp/handlers/core/rph_extension.h"
-#include "rtp/handlers/core/rph_random.h"
+#include "rtp/handlers/core/rph_core.h"
 
 namespace {
 

@@ -18,16 +18,16 @@ CUnknown* CALLBACK CreateG726RtpRphStream(LPUNKNOWN outer, HRESULT* phr) {
 const CLSID& G726RphFilterKind::Filter() { return CLSID_G726RtpRphFilter; }
 const CLSID& G726RphFilterKind::SettingsPage() { return CLSID_G726RtpRphPropertyPage; }
 const CLSID& G726RphFilterKind::LogPage() { return CLSID_G726RtpRphPropertyPageLog; }
-CRphRandomSource& G726RphFilterKind::Random() {
-  static CRphRandomSource source("get_g726_random");
+CNamedRandomSource& G726RphFilterKind::Random() {
+  static CNamedRandomSource source("get_g726_random");
   return source;
 }
 
 const CLSID& G726RphStreamKind::Filter() { return CLSID_G726RtpRphStream; }
 const CLSID& G726RphStreamKind::SettingsPage() { return CLSID_G726RtpRphStreamPropertyPage; }
 const CLSID& G726RphStreamKind::LogPage() { return CLSID_G726RtpRphStreamPropertyPageLog; }
-CRphRandomSource& G726RphStreamKind::Random() {
-  static CRphRandomSource source("get_g726_stream_random");
+CNamedRandomSource& G726RphStreamKind::Random() {
+  static CNamedRandomSource source("get_g726_stream_random");
   return source;
 }
 

@@ -22,7 +22,7 @@ struct G726RphFilterKind {
   static const IID& LogIid() { return IID_IG726RTPRPHLog; }
   static const CLSID& SettingsPage();
   static const CLSID& LogPage();
-  static CRphRandomSource& Random();
+  static CNamedRandomSource& Random();
 };
 
 struct G726RphStreamKind {
@@ -35,7 +35,7 @@ struct G726RphStreamKind {
   static const IID& LogIid() { return IID_IG726RtpRphStreamLog; }
   static const CLSID& SettingsPage();
   static const CLSID& LogPage();
-  static CRphRandomSource& Random();
+  static CNamedRandomSource& Random();
 };
 
 // The output types in their order: G.726 at the bit rate, 8-bit PCM, the 16-channel format.

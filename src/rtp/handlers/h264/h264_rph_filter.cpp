@@ -16,16 +16,16 @@ CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr) {
 const CLSID& H264RphQxKind::Filter() { return CLSID_H264RtpRphQx; }
 const CLSID& H264RphQxKind::SettingsPage() { return CLSID_H264RtpRphPropertyPage; }
 const CLSID& H264RphQxKind::LogPage() { return CLSID_H264RtpRphPropertyPageLog; }
-CRphRandomSource& H264RphQxKind::Random() {
-  static CRphRandomSource source("h264_get_random");
+CNamedRandomSource& H264RphQxKind::Random() {
+  static CNamedRandomSource source("h264_get_random");
   return source;
 }
 
 const CLSID& H264RphStreamKind::Filter() { return CLSID_H264RtpRphStream; }
 const CLSID& H264RphStreamKind::SettingsPage() { return CLSID_H264RtpRphStreamPropertyPage; }
 const CLSID& H264RphStreamKind::LogPage() { return CLSID_H264RtpRphStreamPropertyPageLog; }
-CRphRandomSource& H264RphStreamKind::Random() {
-  static CRphRandomSource source("h264_stream_get_random");
+CNamedRandomSource& H264RphStreamKind::Random() {
+  static CNamedRandomSource source("h264_stream_get_random");
   return source;
 }
 

@@ -23,7 +23,7 @@ struct H264RphQxKind {
   static const IID& LogIid() { return IID_IH264RTPRPHLog; }
   static const CLSID& SettingsPage();
   static const CLSID& LogPage();
-  static CRphRandomSource& Random();
+  static CNamedRandomSource& Random();
 };
 
 struct H264RphStreamKind {
@@ -36,7 +36,7 @@ struct H264RphStreamKind {
   static const IID& LogIid() { return IID_IH264RtpRphStreamLog; }
   static const CLSID& SettingsPage();
   static const CLSID& LogPage();
-  static CRphRandomSource& Random();
+  static CNamedRandomSource& Random();
 };
 
 template <class Kind>

@@ -9,8 +9,8 @@
 
 namespace {
 
-CRphRandomSource& Mp4Random() {
-  static CRphRandomSource source("MP4_get_random");
+CNamedRandomSource& Mp4Random() {
+  static CNamedRandomSource source("MP4_get_random");
   return source;
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 
+#include "core_picture.h"
 #include "decoder_core_environment.h"
 #include "lumora/media_types.h"
 #include "qmx/decoder/qmx_decoder.h"
@@ -21,18 +22,6 @@ namespace wzftest {
 namespace {
 
 using lumora::sinks::CapturedSample;
-
-// Picture `index` of the core's decoding of `group` at its own size, rows bottom-up.
-Bytes CorePicture(const Bytes& group, int index) {
-  std::vector<std::vector<BYTE>> storage(8, std::vector<BYTE>(kDecoderCoreBitmapBytes));
-  BYTE* bitmaps[8];
-  for (int i = 0; i < 8; ++i) bitmaps[i] = storage[static_cast<size_t>(i)].data();
-  DecoderCorePicture records[8];
-  const int count = DecoderCoreDecode(0, group.data(), static_cast<DWORD>(group.size()), bitmaps, 0, 0, 0, records, 1);
-  DecoderCoreBitmapInfo info{};
-  if (index >= count || !DecoderCoreReadBitmapInfo(bitmaps[index], kDecoderCoreBitmapBytes, &info)) return {};
-  return Bytes(bitmaps[index] + 54, bitmaps[index] + info.bitmapSize);
-}
 
 class ReaderDecoderGraph : public ReaderTest {
  protected:

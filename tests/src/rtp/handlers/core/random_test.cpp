@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "rtp/handlers/core/rph_random.h"
+#include "common/random_value.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(RphRandom, SubtractiveGeneratorMatchesTheWorkedValues) {
     std::istringstream fields(line);
     long seed = 0;
     fields >> seed;
-    SubtractiveRandom generator;
+    CSubtractiveRandom generator;
     generator.Seed(static_cast<LONG>(seed));
     long expected = 0;
     int draw = 0;
@@ -39,7 +39,7 @@ TEST(RphRandom, SubtractiveGeneratorMatchesTheWorkedValues) {
 // Threads that stay alive draw at once from one source: a mutex still owned by the thread that
 // made it would keep the others waiting their 1000 ms, and they would draw 0.
 TEST(RphRandom, DrawsFromManyThreadsAtOnceAllSucceedAndDiffer) {
-  CRphRandomSource source("rph_random_test_mutex");
+  CNamedRandomSource source("rph_random_test_mutex");
   constexpr int kThreads = 6;
   constexpr int kDraws = 150;
   std::vector<std::vector<DWORD>> values(kThreads);
@@ -49,7 +49,7 @@ TEST(RphRandom, DrawsFromManyThreadsAtOnceAllSucceedAndDiffer) {
   for (int t = 0; t < kThreads; ++t) {
     done[t] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kDraws; ++i) values[t].push_back(source.GetRandomValue());
+      for (int i = 0; i < kDraws; ++i) values[t].push_back(source.Draw());
       SetEvent(done[t]);
       WaitForSingleObject(finish, INFINITE);
     });
@@ -71,10 +71,10 @@ TEST(RphRandom, DrawsFromManyThreadsAtOnceAllSucceedAndDiffer) {
 
 TEST(RphRandom, TimerNamesNeverMeetEvenWhenTwoSourcesDrawAlike) {
   // Two families seeded in the same second draw the same values.
-  CRphRandomSource one("rph_random_test_one");
-  CRphRandomSource two("rph_random_test_two");
-  HANDLE a = CreateRphReorderTimer(one);
-  HANDLE b = CreateRphReorderTimer(two);
+  CNamedRandomSource one("rph_random_test_one");
+  CNamedRandomSource two("rph_random_test_two");
+  HANDLE a = CreateUniquelyNamedTimer(one, "RPH_TIMER_%X");
+  HANDLE b = CreateUniquelyNamedTimer(two, "RPH_TIMER_%X");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   LARGE_INTEGER due;

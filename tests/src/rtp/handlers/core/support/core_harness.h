@@ -59,7 +59,7 @@ struct CoreHarness {
   ~CoreHarness() { core.Shutdown(); }
 
   RecordingOutput output;
-  CRphRandomSource random{"rph_test_get_random"};
+  CNamedRandomSource random{"rph_test_get_random"};
   CRphCore core;
   RecordingFormat format;
   HRESULT initialized = E_FAIL;

@@ -49,7 +49,7 @@ class G726HarnessOf {
 
  private:
   RecordingOutput output_{4, CG726Playout::kGatherBytes};
-  CRphRandomSource random_{"rph_g726_test_random"};
+  CNamedRandomSource random_{"rph_g726_test_random"};
   CRphCore core_;
   Rules rules_;
 };

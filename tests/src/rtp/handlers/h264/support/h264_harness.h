@@ -77,7 +77,7 @@ class H264HarnessOf {
 
  private:
   RecordingOutput output_;
-  CRphRandomSource random_{"rph_h264_test_random"};
+  CNamedRandomSource random_{"rph_h264_test_random"};
   CRphCore core_;
   Rules rules_;
   HandTimer timer_;

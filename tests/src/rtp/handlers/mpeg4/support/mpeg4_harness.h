@@ -38,7 +38,7 @@ class Mpeg4Harness {
 
  private:
   RecordingOutput output_;
-  CRphRandomSource random_{"rph_mpeg4_test_random"};
+  CNamedRandomSource random_{"rph_mpeg4_test_random"};
   CRphCore core_;
   CMpeg4PayloadRules rules_;
   Mpeg4Timer timer_;
