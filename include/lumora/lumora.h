@@ -10,3 +10,4 @@
 #include "lumora/host_sinks.h"
 #include "lumora/secure_transport.h"
 #include "lumora/jpeg_http_receiver.h"
+#include "lumora/rtp_receiver.h"

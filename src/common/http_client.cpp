@@ -29,9 +29,19 @@ CHttpClientBase::~CHttpClientBase() {
 
 CString CHttpClientBase::RequestParameter() const {
   CString parameter;
-  parameter.Format(m_requestParameter, static_cast<int>(std::time(nullptr)));
+  if (m_requestParameter != nullptr) parameter.Format(m_requestParameter, static_cast<int>(std::time(nullptr)));
   return parameter;
 }
+
+CString CHttpClientBase::WithRequestParameter(const CString& url) const {
+  const CString parameter = RequestParameter();
+  if (parameter.IsEmpty()) return url;
+  return url + (url.Find('?') >= 0 ? "&" : "?") + parameter;
+}
+
+void CHttpClientBase::NoteOpenFailure(HttpOpenFailure) { m_lastError = kHttpErrorOpen; }
+
+void CHttpClientBase::NoteSendFailure() { m_lastError = kHttpErrorSend; }
 
 BOOL CHttpClientBase::SendRequestStep(CHttpFile* request, BOOL setError) {
   return SendAuthorizedRequest(this, request, setError);
@@ -69,8 +79,13 @@ BOOL CHttpClientBase::OpenRequestObject(const CString& object) {
   return FALSE;
 }
 
-BOOL CHttpClientBase::OpenHttpSession() {
-  if (m_url.IsEmpty() || m_session == nullptr || m_proxyMode > 2) return FALSE;
+BOOL CHttpClientBase::OpenHttpSession(HttpOpenFailure* failure) {
+  HttpOpenFailure unused;
+  HttpOpenFailure& why = failure != nullptr ? *failure : unused;
+  why = HttpOpenFailure::kNoUrl;
+  if (m_url.IsEmpty() || m_proxyMode > 2) return FALSE;
+  why = HttpOpenFailure::kNoSession;
+  if (m_session == nullptr) return FALSE;
   CString proxyName;
   INTERNET_PROXY_INFO proxy{};
   proxy.dwAccessType = m_proxyMode == 0 ? INTERNET_OPEN_TYPE_PRECONFIG : INTERNET_OPEN_TYPE_DIRECT;
@@ -82,9 +97,10 @@ BOOL CHttpClientBase::OpenHttpSession() {
   }
   m_session->SetOption(INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
   m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, m_timeout);
-  const CString parameter = RequestParameter();
   const CString host = ConnectHostOf(m_url, m_hostSuffix);
+  why = HttpOpenFailure::kNoUrl;
   if (host.IsEmpty()) return FALSE;
+  why = HttpOpenFailure::kNoConnection;
   try {
     m_connection = m_session->GetHttpConnection(host, static_cast<INTERNET_PORT>(m_port), nullptr, nullptr);
   } catch (CException* e) {
@@ -92,11 +108,10 @@ BOOL CHttpClientBase::OpenHttpSession() {
     m_connection = nullptr;
   }
   if (m_connection == nullptr) return FALSE;
-  CString object = GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url);
+  why = HttpOpenFailure::kNoRequest;
+  const CString object = GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url);
   if (object.IsEmpty()) return FALSE;  // the connection stays open until CloseHttpSession
-  object += object.Find('?') >= 0 ? "&" : "?";
-  object += parameter;
-  return OpenRequestObject(object);
+  return OpenRequestObject(WithRequestParameter(object));
 }
 
 BOOL CHttpClientBase::SendHttpRequest() {
@@ -107,15 +122,17 @@ BOOL CHttpClientBase::SendHttpRequest() {
   BOOL done = FALSE;
   while (!done) {
     switch (m_requestState) {
-      case 1:
-        if (!OpenHttpSession()) {
-          m_lastError = kHttpErrorOpen;
+      case 1: {
+        HttpOpenFailure why = HttpOpenFailure::kNoUrl;
+        if (!OpenHttpSession(&why)) {
+          NoteOpenFailure(why);
           m_failedSeconds = failedSeconds();
           CreateInternetSession(this);  // a fresh session for the next attempt
           goto failed;
         }
         m_requestState = 2;
         break;
+      }
       case 2: {
         BOOL sent = FALSE;
         try {
@@ -125,7 +142,7 @@ BOOL CHttpClientBase::SendHttpRequest() {
           OutputDebugStringA("SendHttpRequest Err\n");
         }
         if (!sent) {
-          m_lastError = kHttpErrorSend;
+          NoteSendFailure();
           m_failedSeconds = failedSeconds();
           goto failed;
         }

@@ -5,8 +5,9 @@
 // CloseHttpSession; another thread may break a blocking call with AbortHttpRequest.
 //
 // Receivers derive their clients from CHttpClientBase and state only what differs: the
-// cache-defeating request parameter and, for clients that send no Basic authorization, the
-// send step (SendRequestWithTimeout).
+// cache-defeating request parameter (none for clients whose owner adds its own), the send step
+// (SendRequestWithTimeout for clients that send no Basic authorization) and the last-error
+// codes of a failed open or send step.
 #pragma once
 
 #include <afxinet.h>
@@ -22,11 +23,19 @@ enum HttpClientError : LONG {
   kHttpErrorState = 2010,         // the request driver met an unknown state
 };
 
+// Why the open step failed.
+enum class HttpOpenFailure {
+  kNoUrl,         // empty URL or host, or a proxy mode outside 0 to 2
+  kNoSession,     // the internet session could not be made
+  kNoConnection,  // the connection could not be made
+  kNoRequest,     // the request could not be opened (or the URL has no path)
+};
+
 class CHttpClientBase {
  public:
   // `requestParameter` is the printf format of the parameter appended to every request's
   // query with the current time in seconds ("TEMP=%d", "page=%d"), so that no cache on the
-  // way answers it.
+  // way answers it; nullptr for none.
   explicit CHttpClientBase(LPCSTR requestParameter);
   virtual ~CHttpClientBase();
   CHttpClientBase(const CHttpClientBase&) = delete;
@@ -35,13 +44,18 @@ class CHttpClientBase {
   // One attempt: open, send, check the status. TRUE for 200 and 204 with the request left
   // open for reading; FALSE with m_lastError set.
   BOOL SendHttpRequest();
-  // Prepares the connection and the GET request for m_url.
-  BOOL OpenHttpSession();
-  // The request parameter with the current time, e.g. "TEMP=1300000000".
+  // Prepares the connection and the GET request for m_url; *failure tells why it failed.
+  BOOL OpenHttpSession(HttpOpenFailure* failure = nullptr);
+  // The request parameter with the current time, e.g. "TEMP=1300000000"; empty for none.
   CString RequestParameter() const;
+  // `url` with the request parameter appended after "&" or "?" (unchanged without one).
+  CString WithRequestParameter(const CString& url) const;
   // The request's send step; clients that add no header of their own override it with
   // SendRequestWithTimeout.
   virtual BOOL SendRequestStep(CHttpFile* request, BOOL setError);
+  // The last error of a failed open step (2003) and of a failed send step (2005).
+  virtual void NoteOpenFailure(HttpOpenFailure failure);
+  virtual void NoteSendFailure();
 
   // The owner calls this when it begins a turn of its work (before it looks at its stop
   // events): an abort that comes later makes the next open or read of this turn fail at once.

@@ -174,9 +174,7 @@ BOOL SplitRequestUrl(CHttpClientBase* client, LPCSTR url, LPSTR host, LPSTR path
   if (url == nullptr) return FALSE;
   const CString connectHost = ConnectHostOf(url, client->m_hostSuffix);
   if (connectHost.IsEmpty()) return FALSE;
-  CString object = GetUrlComponent(5, url) + GetUrlComponent(6, url);
-  object += object.Find('?') >= 0 ? "&" : "?";
-  object += client->RequestParameter();
+  const CString object = client->WithRequestParameter(GetUrlComponent(5, url) + GetUrlComponent(6, url));
   // Both buffers hold 256 bytes; longer texts are refused rather than cut.
   if (connectHost.GetLength() > 255 || object.GetLength() > 255) {
     OutputDebugStringA("SplitRequestUrl: host or path longer than 255 characters\n");

@@ -77,6 +77,11 @@ int CQueueManage::PeekTail(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
   return 0;
 }
 
+void CQueueManage::ResetEventIfEmpty() {
+  QueueLock lock(&m_cs);
+  if (m_head == nullptr) ResetEvent(m_hEvent);
+}
+
 int CQueueManage::RemoveAll() {
   QueueLock lock(&m_cs);
   // Loop on the list rather than on the data pointer, so an entry queued without data does not

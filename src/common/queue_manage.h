@@ -25,6 +25,9 @@ class CQueueManage {
   int PeekTail(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra);
   // Frees every queued buffer and resets the not-empty event. Returns 0.
   int RemoveAll();
+  // Resets the not-empty event under the queue's lock, and only while the queue is empty, so
+  // that a consumer that woke for nothing can never swallow the signal of a put.
+  void ResetEventIfEmpty();
   // The same, for callers that clear a queue as a command.
   int ClearQueue() { return RemoveAll(); }
 

@@ -30,12 +30,12 @@ CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPageCam(LPUNKNOWN outer, HRESUL
 #define CreateMp4RtpRphQx CreateNotBuilt
 #define CreateMpeg4RtpRphPropertyPage CreateNotBuilt
 #define CreateMpeg4RtpRphPropertyPageLog CreateNotBuilt
-#define CreateRtpReceiverQx CreateNotBuilt
+CUnknown* CALLBACK CreateRtpReceiverQx(LPUNKNOWN outer, HRESULT* phr);
 #define CreateRtpReceiverPropertyPageRtp CreateNotBuilt
 #define CreateRtpReceiverPropertyPageRtcp CreateNotBuilt
 #define CreateRtpReceiverPropertyPageLog CreateNotBuilt
 #define CreateRtpReceiverPropertyPageHttp CreateNotBuilt
-#define CreateRtpReceiverTrcam CreateNotBuilt
+CUnknown* CALLBACK CreateRtpReceiverTrcam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateRtpReceiverPropertyPageRtpCam CreateNotBuilt
 #define CreateRtpReceiverPropertyPageRtcpCam CreateNotBuilt
 #define CreateRtpReceiverPropertyPageLogCam CreateNotBuilt

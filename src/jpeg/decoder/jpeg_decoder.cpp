@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/filter_factory.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "lumora/media_types.h"
@@ -16,14 +17,7 @@ CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr) {
 
 CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
   HRESULT hr = S_OK;
-  CJpegDecoder* decoder = new (std::nothrow) CJpegDecoder(outer, &hr);
-  if (decoder == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete decoder;
-    decoder = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return decoder;
+  return FinishConstruction(new (std::nothrow) CJpegDecoder(outer, &hr), hr, phr);
 }
 
 CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)

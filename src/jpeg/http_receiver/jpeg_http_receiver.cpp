@@ -5,26 +5,10 @@
 
 #include <new>
 
+#include "common/filter_factory.h"
 #include "jpeg/http_receiver/stream/jpeg_receive_thread.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
-
-namespace {
-
-template <class Filter>
-CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN, HRESULT*)) {
-  HRESULT hr = S_OK;
-  Filter* filter = make(outer, &hr);
-  if (filter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete filter;
-    filter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return filter;
-}
-
-}  // namespace
 
 CUnknown* CALLBACK CreateJpegHttpReceiverQxko(LPUNKNOWN outer, HRESULT* phr) {
   return korfilters::CJpegHttpReceiver::CreateInstance(outer, phr);
@@ -35,15 +19,13 @@ CUnknown* CALLBACK CreateJpegHttpReceiverQxcam(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK korfilters::CJpegHttpReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  return CreateFilter<CJpegHttpReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) {
-    return new (std::nothrow) CJpegHttpReceiver(o, h);
-  });
+  HRESULT hr = S_OK;
+  return FinishConstruction(new (std::nothrow) CJpegHttpReceiver(outer, &hr), hr, phr);
 }
 
 CUnknown* CALLBACK camfilters::CJpegHttpReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  return CreateFilter<CJpegHttpReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) {
-    return new (std::nothrow) CJpegHttpReceiver(o, h);
-  });
+  HRESULT hr = S_OK;
+  return FinishConstruction(new (std::nothrow) CJpegHttpReceiver(outer, &hr), hr, phr);
 }
 
 CJpegHttpReceiverFilter::CJpegHttpReceiverFilter(const JpegReceiverBuild& build, LPUNKNOWN outer, HRESULT* phr)

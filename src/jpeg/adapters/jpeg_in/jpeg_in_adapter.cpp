@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "common/filter_factory.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -13,14 +14,7 @@ CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr) { return C
 
 CUnknown* CALLBACK CJpegInAdapter::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
   HRESULT hr = S_OK;
-  CJpegInAdapter* adapter = new (std::nothrow) CJpegInAdapter(outer, &hr);
-  if (adapter == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete adapter;
-    adapter = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return adapter;
+  return FinishConstruction(new (std::nothrow) CJpegInAdapter(outer, &hr), hr, phr);
 }
 
 CJpegInAdapter::CJpegInAdapter(LPUNKNOWN outer, HRESULT* phr)

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <new>
 
+#include "common/filter_factory.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -14,14 +15,7 @@ CUnknown* CALLBACK CreateRawDataReceiver(LPUNKNOWN outer, HRESULT* phr) { return
 
 CUnknown* CALLBACK CRawDataReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
   HRESULT hr = S_OK;
-  CRawDataReceiver* receiver = new (std::nothrow) CRawDataReceiver(outer, &hr);
-  if (receiver == nullptr) hr = E_OUTOFMEMORY;
-  if (FAILED(hr)) {
-    delete receiver;
-    receiver = nullptr;
-  }
-  if (phr != nullptr) *phr = hr;
-  return receiver;
+  return FinishConstruction(new (std::nothrow) CRawDataReceiver(outer, &hr), hr, phr);
 }
 
 CRawDataReceiver::CRawDataReceiver(LPUNKNOWN outer, HRESULT* phr)
