@@ -27,9 +27,12 @@ BOOL CRtcpDestination::Parse(const std::string& text, BOOL ipv6, SOCKADDR_STORAG
   return inet_pton(AF_INET, text.c_str(), &in->sin_addr) == 1;
 }
 
-BOOL CRtcpDestination::HostOf(const SOCKADDR* from, int length, SOCKADDR_STORAGE* host) {
+BOOL CRtcpDestination::HostOf(const SOCKADDR* from, int length, SOCKADDR_STORAGE* host) const {
   *host = SOCKADDR_STORAGE{};
   if (from == nullptr) return FALSE;
+  // Reports go out on a socket of the session's family: a source of the other family (the
+  // unicast IPv4 session also listens on IPv6) is not a destination.
+  if (from->sa_family != (m_ipv6 ? AF_INET6 : AF_INET)) return FALSE;
   if (from->sa_family == AF_INET && length >= static_cast<int>(sizeof(SOCKADDR_IN))) {
     auto* in = reinterpret_cast<SOCKADDR_IN*>(host);
     in->sin_family = AF_INET;

@@ -30,7 +30,7 @@ class CRtcpDestination {
   std::string Text() const;
 
  private:
-  static BOOL HostOf(const SOCKADDR* from, int length, SOCKADDR_STORAGE* host);
+  BOOL HostOf(const SOCKADDR* from, int length, SOCKADDR_STORAGE* host) const;
   static BOOL SameHost(const SOCKADDR_STORAGE& a, const SOCKADDR_STORAGE& b);
   static BOOL Parse(const std::string& text, BOOL ipv6, SOCKADDR_STORAGE* host);
 

@@ -167,6 +167,7 @@ void ReceiverTest::BuildGraph() {
                              reinterpret_cast<void**>(&graph_)),
             S_OK);
   ASSERT_EQ(graph_->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control_)), S_OK);
+  ASSERT_EQ(graph_->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&mediaEvent_)), S_OK);
   ASSERT_EQ(graph_->AddFilter(static_cast<IBaseFilter*>(filter_), u"receiver"), S_OK);
   sink_ = new lumora::sinks::CaptureSink();
   sink_->AddRef();
@@ -185,6 +186,8 @@ void ReceiverTest::ReleaseGraph() {
   StopGraph();
   if (control_ != nullptr) control_->Release();
   control_ = nullptr;
+  if (mediaEvent_ != nullptr) mediaEvent_->Release();
+  mediaEvent_ = nullptr;
   if (graph_ != nullptr) graph_->Release();
   graph_ = nullptr;
   if (sink_ != nullptr) sink_->Release();
@@ -201,6 +204,24 @@ LONG ReceiverTest::Port() {
   LONG port = 0;
   receiver_->get_Port(&port);
   return port;
+}
+
+const std::vector<RaisedEvent>& ReceiverTest::Events() {
+  if (mediaEvent_ == nullptr) return events_;
+  LONG code = 0;
+  LONG_PTR param1 = 0;
+  LONG_PTR param2 = 0;
+  while (mediaEvent_->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+    events_.push_back({code, param1, param2});
+    mediaEvent_->FreeEventParams(code, param1, param2);
+  }
+  return events_;
+}
+
+int ReceiverTest::CountEvents(LONG code) {
+  int count = 0;
+  for (const RaisedEvent& event : Events()) count += event.code == code;
+  return count;
 }
 
 std::vector<Bytes> ReceiverTest::Delivered() const {

@@ -49,6 +49,13 @@ class UdpPeer {
   SOCKET socket_ = INVALID_SOCKET;
 };
 
+// A filter-graph event as the host's graph heard it.
+struct RaisedEvent {
+  LONG code;
+  LONG_PTR param1;
+  LONG_PTR param2;
+};
+
 class ReceiverTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -64,6 +71,10 @@ class ReceiverTest : public ::testing::Test {
   void StartUnicast(LONG port);
   LONG Port();
 
+  // The graph's events so far (kept across calls).
+  const std::vector<RaisedEvent>& Events();
+  int CountEvents(LONG code);
+
   // The payloads of what reached the sink, each sample's bytes whole.
   std::vector<Bytes> Delivered() const;
 
@@ -78,13 +89,9 @@ class ReceiverTest : public ::testing::Test {
   IGraphBuilder* graph_ = nullptr;
   IMediaControl* control_ = nullptr;
   lumora::sinks::CaptureSink* sink_ = nullptr;
+  IMediaEvent* mediaEvent_ = nullptr;
+  std::vector<RaisedEvent> events_;
 };
 
-// A receiver that counts every filter-graph event it raises, as a graph would hear them.
-struct RaisedEvent {
-  LONG code;
-  LONG_PTR param1;
-  LONG_PTR param2;
-};
 
 }  // namespace rtp_receiver_test
