@@ -209,7 +209,7 @@ STDMETHODIMP CRtpReceiverFilter::GetSenders(LONG* count, DWORD** ssrcs) {
   const std::vector<DWORD> found = m_gd->session.Table().SenderSsrcs();
   DWORD* array = TaskMemory<DWORD>(m_gd->session.Table().senders);
   if (array == nullptr) return E_FAIL;
-  std::memcpy(array, found.data(), found.size() * sizeof(DWORD));
+  if (!found.empty()) std::memcpy(array, found.data(), found.size() * sizeof(DWORD));
   *count = static_cast<LONG>(m_gd->session.Table().senders);
   *ssrcs = array;
   return S_OK;
@@ -224,7 +224,7 @@ STDMETHODIMP CRtpReceiverFilter::GetMembers(LONG* count, DWORD** ssrcs) {
   const std::vector<DWORD> found = m_gd->session.Table().MemberSsrcs();
   DWORD* array = TaskMemory<DWORD>(m_gd->session.Table().members);
   if (array == nullptr) return E_FAIL;
-  std::memcpy(array, found.data(), found.size() * sizeof(DWORD));
+  if (!found.empty()) std::memcpy(array, found.data(), found.size() * sizeof(DWORD));
   *count = static_cast<LONG>(m_gd->session.Table().members);
   *ssrcs = array;
   return S_OK;
@@ -252,7 +252,7 @@ STDMETHODIMP CRtpReceiverFilter::GetReportBlocks(DWORD ssrc, LONG* count, RtpRep
   auto* array = TaskMemory<RtpReportBlockWords>(static_cast<size_t>(n));
   if (array == nullptr) return E_FAIL;
   static_assert(sizeof(RtpReportBlockWords) == sizeof(RtcpReportBlock), "six words each");
-  std::memcpy(array, record->reportBlocks, static_cast<size_t>(n) * sizeof(RtpReportBlockWords));
+  if (n > 0) std::memcpy(array, record->reportBlocks, static_cast<size_t>(n) * sizeof(RtpReportBlockWords));
   *count = n;
   *blocks = array;
   return S_OK;

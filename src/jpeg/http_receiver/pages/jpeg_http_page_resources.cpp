@@ -5,74 +5,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/page_layout.h"
 #include "jpeg/http_receiver/pages/jpeg_http_pages_fields.h"
 
 using namespace jpeghttppage;
 
 namespace {
 
-using Kind = lumora::DialogControlKind;
-using Control = lumora::DialogControlTemplate;
-
-// Every control but the later buttons of a radio run starts a group, so that an automatic
-// radio button unchecks only the buttons of its own run.
-constexpr DWORD kTab = WS_TABSTOP | WS_GROUP;
-constexpr DWORD kEdit = kTab | ES_AUTOHSCROLL;
-
-// One labelled field of a column: the label on the left, the field after it.
-struct LabelledField {
-  int id;
-  const char* label;
-  DWORD extraStyle;
-};
-
-// Lays out columns of labelled fields and runs of radio buttons in dialog units.
-class Layout {
- public:
-  static constexpr LONG kRowHeight = 14;
-  static constexpr LONG kFieldHeight = 12;
-
-  Layout(LONG left, LONG labelWidth, LONG fieldWidth, LONG top)
-      : left_(left), labelWidth_(labelWidth), fieldWidth_(fieldWidth), top_(top) {}
-
-  void Column(LONG left, LONG labelWidth, LONG fieldWidth, LONG top) {
-    left_ = left;
-    labelWidth_ = labelWidth;
-    fieldWidth_ = fieldWidth;
-    top_ = top;
-  }
-  void Field(const LabelledField& field) {
-    const LONG fieldLeft = left_ + labelWidth_;
-    controls_.push_back({-1, Kind::kStatic, 0, field.label, {left_, top_ + 2, fieldLeft - 2, top_ + kFieldHeight}});
-    controls_.push_back(
-        {field.id, Kind::kEdit, kEdit | field.extraStyle, "", {fieldLeft, top_, fieldLeft + fieldWidth_, top_ + kFieldHeight}});
-    top_ += kRowHeight;
-  }
-  template <size_t N>
-  void Fields(const LabelledField (&fields)[N]) {
-    for (const LabelledField& field : fields) Field(field);
-  }
-  // A group box around a run of radio buttons laid out across, each `width` wide.
-  void Radios(const char* caption, const int* ids, const char* const* texts, int count, LONG width) {
-    const LONG right = left_ + labelWidth_ + fieldWidth_;
-    controls_.push_back({-1, Kind::kGroupBox, WS_GROUP, caption, {left_, top_, right, top_ + 24}});
-    for (int index = 0; index < count; ++index) {
-      const LONG x = left_ + 6 + index * width;
-      const DWORD style = index == 0 ? kTab | BS_AUTORADIOBUTTON : BS_AUTORADIOBUTTON;
-      controls_.push_back({ids[index], Kind::kRadioButton, style, texts[index], {x, top_ + 10, x + width - 2, top_ + 20}});
-    }
-    top_ += 28;
-  }
-  void Button(int id, const char* text, LONG left, LONG top, LONG width) {
-    controls_.push_back({id, Kind::kButton, kTab, text, {left, top, left + width, top + 14}});
-  }
-  LONG Top() const { return top_; }
-  const std::vector<Control>& Controls() const { return controls_; }
-
- private:
-  LONG left_, labelWidth_, fieldWidth_, top_;
-  std::vector<Control> controls_;
-};
+using lumora::pages::Control;
+using lumora::pages::Kind;
+using lumora::pages::LabelledField;
+using lumora::pages::Layout;
 
 const LabelledField kConnectionFields[] = {
     {11027, "HTTP port:", 0}, {11031, "Retry count:", 0},         {11032, "Retry interval:", 0},
@@ -162,12 +105,6 @@ std::vector<Control> ReceiverControls() {
   return layout.Controls();
 }
 
-void Register(HINSTANCE module, int dialog, const std::vector<Control>& controls, LONG width, LONG height) {
-  const lumora::DialogTemplate page{"", WS_CHILD | DS_CONTROL | DS_SETFONT, {0, 0, width, height}, controls.data(),
-                                    controls.size()};
-  lumora::RegisterDialogTemplate(module, MAKEINTRESOURCEA(dialog), page);
-}
-
 const lumora::StringTableEntry kSenderStrings[] = {{kJpegHttpSenderTitle, "JPEG HTTP Sender"}};
 const lumora::StringTableEntry kReceiverStrings[] = {{kJpegHttpReceiverTitle, "JPEG HTTP Receiver"}};
 
@@ -175,11 +112,11 @@ const lumora::StringTableEntry kReceiverStrings[] = {{kJpegHttpReceiverTitle, "J
 
 // The tables are copied when registered, so they are built afresh each time.
 void RegisterJpegHttpSenderPageResources(HINSTANCE module) {
-  Register(module, kJpegHttpSenderDialog, SenderControls(), 610, 330);
+  lumora::pages::RegisterPageTemplate(module, kJpegHttpSenderDialog, SenderControls(), 610, 330);
   lumora::RegisterStringTable(module, kSenderStrings, 1);
 }
 
 void RegisterJpegHttpReceiverPageResources(HINSTANCE module) {
-  Register(module, kJpegHttpReceiverDialog, ReceiverControls(), 245, 160);
+  lumora::pages::RegisterPageTemplate(module, kJpegHttpReceiverDialog, ReceiverControls(), 245, 160);
   lumora::RegisterStringTable(module, kReceiverStrings, 1);
 }

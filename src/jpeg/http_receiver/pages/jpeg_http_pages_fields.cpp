@@ -68,38 +68,19 @@ const SenderText kSenderTexts[] = {
     {11052, &S::get_BlackWhiteUrl, &S::put_BlackWhiteUrl},
 };
 
-template <class Field, size_t N>
-const Field* Find(const Field (&rows)[N], int id) {
-  for (const Field& row : rows) {
-    if (row.id == id) return &row;
-  }
-  return nullptr;
-}
-
-template <class Field, size_t N>
-FieldTable<Field> Table(const Field (&rows)[N]) {
-  return FieldTable<Field>{rows, N};
-}
-
 }  // namespace
 
-const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id) { return Find(kReceiverNumbers, id); }
-const TextField<IJpegHttpReceiver>* FindReceiverText(int id) { return Find(kReceiverTexts, id); }
-const NumberField<IJpegHttpSender>* FindSenderNumber(int id) { return Find(kSenderNumbers, id); }
-const TextField<IJpegHttpSender>* FindSenderText(int id) { return Find(kSenderTexts, id); }
+using lumora::pages::FindField;
+using lumora::pages::TableOf;
 
-FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers() { return Table(kReceiverNumbers); }
-FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts() { return Table(kReceiverTexts); }
-FieldTable<NumberField<IJpegHttpSender>> SenderNumbers() { return Table(kSenderNumbers); }
-FieldTable<TextField<IJpegHttpSender>> SenderTexts() { return Table(kSenderTexts); }
+const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id) { return FindField(TableOf(kReceiverNumbers), id); }
+const TextField<IJpegHttpReceiver>* FindReceiverText(int id) { return FindField(TableOf(kReceiverTexts), id); }
+const NumberField<IJpegHttpSender>* FindSenderNumber(int id) { return FindField(TableOf(kSenderNumbers), id); }
+const TextField<IJpegHttpSender>* FindSenderText(int id) { return FindField(TableOf(kSenderTexts), id); }
 
-void ShowNumber(HWND hwnd, int id, LONG value) { SetDlgItemInt(hwnd, id, static_cast<UINT>(value), FALSE); }
-
-bool ReadNumber(HWND hwnd, int id, LONG* value) {
-  BOOL translated = FALSE;
-  const UINT number = GetDlgItemInt(hwnd, id, &translated, FALSE);
-  *value = static_cast<LONG>(number);
-  return translated != FALSE;
-}
+FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers() { return TableOf(kReceiverNumbers); }
+FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts() { return TableOf(kReceiverTexts); }
+FieldTable<NumberField<IJpegHttpSender>> SenderNumbers() { return TableOf(kSenderNumbers); }
+FieldTable<TextField<IJpegHttpSender>> SenderTexts() { return TableOf(kSenderTexts); }
 
 }  // namespace jpeghttppage

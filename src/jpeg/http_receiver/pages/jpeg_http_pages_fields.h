@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "common/page_fields.h"
 #include "lumora/jpeg_http_receiver.h"
 
 namespace jpeghttppage {
@@ -58,22 +59,12 @@ constexpr int kDirectionBackward = 11044;
 constexpr int kBlackWhiteFirst = 11055;
 constexpr int kBlackWhiteLast = 11059;
 
-template <class Interface>
-struct NumberField {
-  int id;
-  HRESULT (STDMETHODCALLTYPE Interface::*get)(LONG*);
-  HRESULT (STDMETHODCALLTYPE Interface::*put)(LONG);
-};
-
-template <class Interface>
-struct TextField {
-  int id;
-  HRESULT (STDMETHODCALLTYPE Interface::*get)(char*);
-  HRESULT (STDMETHODCALLTYPE Interface::*put)(char*);
-};
-
-// A setting's text: at most 255 characters and the terminator, as the filter keeps them.
-constexpr int kTextSize = 256;
+using lumora::pages::FieldTable;
+using lumora::pages::kTextSize;
+using lumora::pages::NumberField;
+using lumora::pages::ReadNumber;
+using lumora::pages::ShowNumber;
+using lumora::pages::TextField;
 
 // Null when `id` is no such field of that page.
 const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id);
@@ -81,22 +72,9 @@ const TextField<IJpegHttpReceiver>* FindReceiverText(int id);
 const NumberField<IJpegHttpSender>* FindSenderNumber(int id);
 const TextField<IJpegHttpSender>* FindSenderText(int id);
 
-// Every row of a page, for filling it.
-template <class Field>
-struct FieldTable {
-  const Field* rows;
-  size_t count;
-  const Field* begin() const { return rows; }
-  const Field* end() const { return rows + count; }
-};
 FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers();
 FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts();
 FieldTable<NumberField<IJpegHttpSender>> SenderNumbers();
 FieldTable<TextField<IJpegHttpSender>> SenderTexts();
-
-// Numbers are shown and read as unsigned, as a dialog's number fields are: a value of -1
-// shows as 4294967295 and reads back as -1.
-void ShowNumber(HWND hwnd, int id, LONG value);
-bool ReadNumber(HWND hwnd, int id, LONG* value);
 
 }  // namespace jpeghttppage

@@ -33,7 +33,7 @@ STDMETHODIMP RecordingReceiver::get_AliveCheck(LONG* value) {
 void PageTest::SetUp() {
   lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
   CoInitialize(nullptr);
-  module_ = std::make_unique<jpegtest::RegisteredModule>(
+  module_ = std::make_unique<lumora::test::RegisteredModule>(
       std::initializer_list<CLSID>{CLSID_JpegHttpSenderPropertyPage, CLSID_JpegHttpReceiverPropertyPage,
                                    CLSID_JpegHttpSenderPropertyPageCam, CLSID_JpegHttpReceiverPropertyPageCam});
   ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
