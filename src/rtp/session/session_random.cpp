@@ -53,13 +53,14 @@ DWORD DrawSessionRandom() {
   DWORD value = 0;
   const DWORD wait = WaitForSingleObject(mutex, kMutexWaitMs);
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
-    // Guarded by the mutex, which every caller of the process holds around it.
-    static CSubtractiveRandom* generator = nullptr;
-    if (generator == nullptr) {
-      generator = new CSubtractiveRandom(-static_cast<LONG>(std::time(nullptr) % 32768));
-      generator->Next();
-    }
-    value = static_cast<DWORD>(generator->Next() * 4294967295.0);
+    // Seeded at the first draw of the process (and drawn once, as the generator is warmed);
+    // guarded by the mutex, which every caller holds around it.
+    static CSubtractiveRandom generator = [] {
+      CSubtractiveRandom seeded(-static_cast<LONG>(std::time(nullptr) % 32768));
+      seeded.Next();
+      return seeded;
+    }();
+    value = static_cast<DWORD>(generator.Next() * 4294967295.0);
     ReleaseMutex(mutex);
   }
   CloseHandle(mutex);
