@@ -4,80 +4,18 @@
 // the pacing explains, in the payload's clock. GStreamer's rtpbin as a device in a network of
 // its own: our sender reports table holds its reports and items, and rtpbin reads our receiver
 // reports (its statistics carry our SSRC, no loss and the jitter).
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "common/byte_order.h"
-#include "network_namespace.h"
-#include "module/class_factories.h"
 #include "peer_process.h"
 #include "receiver_fixture.h"
 #include "rtp/session/rtp_header.h"
+#include "session_fixture.h"
 
 namespace rtp_receiver_test {
 namespace {
-
-// A session of the receiver (recorder build, unicast) whose reports carry blocks: it has a
-// receiver partner, another receiver of the module, which builds them as RFC 3550 A.3 says.
-class SessionWithPartner : public ReceiverTest {
- protected:
-  void SetUp() override {
-    ReceiverTest::SetUp();
-    HRESULT hr = S_OK;
-    CUnknown* partner = CreateRtpReceiverQx(nullptr, &hr);
-    ASSERT_EQ(hr, S_OK);
-    partner->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&partnerUnknown_));
-    MakeReceiver(Build::kRecorder);
-    BuildGraph();
-    Run();
-  }
-  void TearDown() override {
-    ReceiverTest::TearDown();
-    if (partnerUnknown_ != nullptr) partnerUnknown_->Release();
-  }
-  void StartSession(LONG port) {
-    ASSERT_EQ(receiver_->put_Multicast(0), S_OK);
-    ASSERT_EQ(receiver_->put_Port(port), S_OK);
-    ASSERT_EQ(receiver_->SetPartners(nullptr, partnerUnknown_), S_OK);
-    ASSERT_EQ(receiver_->StartSession(const_cast<char*>("receiver@lumora")), S_OK);
-  }
-  void EndSession() {
-    ASSERT_EQ(receiver_->put_LocalHoldFlag(0), S_OK);
-    ASSERT_EQ(receiver_->EndSession(const_cast<char*>("test over")), S_OK);
-  }
-  DWORD LocalSsrc() {
-    DWORD ssrc = 0;
-    receiver_->get_LocalSSRC(&ssrc);
-    return ssrc;
-  }
-  std::vector<DWORD> Senders() {
-    LONG count = 0;
-    DWORD* array = nullptr;
-    if (receiver_->GetSenders(&count, &array) != S_OK) return {};
-    std::vector<DWORD> out(array, array + count);
-    CoTaskMemFree(array);
-    return out;
-  }
-  // The last block our reports carried about `ssrc`.
-  bool OurBlockAbout(DWORD ssrc, RtpReportBlockWords* found) {
-    LONG count = 0;
-    RtpReportBlockWords* blocks = nullptr;
-    if (receiver_->GetReportBlocks(LocalSsrc(), &count, &blocks) != S_OK) return false;
-    bool seen = false;
-    for (LONG i = 0; i < count; ++i) {
-      if (blocks[i].ssrc == ssrc) {
-        *found = blocks[i];
-        seen = true;
-      }
-    }
-    CoTaskMemFree(blocks);
-    return seen;
-  }
-
-  IUnknown* partnerUnknown_ = nullptr;
-};
 
 struct FfmpegCase {
   const char* name;
@@ -196,50 +134,14 @@ INSTANTIATE_TEST_SUITE_P(Codecs, FfmpegSender, ::testing::ValuesIn(kFfmpegCases)
 
 // ---- GStreamer's rtpbin as a device, in a network of its own ------------------------------
 
-std::string CurrentTestFilter() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-// The "SOURCE key=value ..." lines of the peer script, one map per source.
-std::vector<std::map<std::string, std::string>> SourcesOf(const std::string& output) {
-  std::vector<std::map<std::string, std::string>> sources;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("SOURCE ", 0) != 0) continue;
-    std::map<std::string, std::string> fields;
-    std::istringstream words(line.substr(7));
-    std::string word;
-    while (words >> word) {
-      const size_t equals = word.find('=');
-      if (equals != std::string::npos) fields[word.substr(0, equals)] = word.substr(equals + 1);
-    }
-    sources.push_back(fields);
-  }
-  return sources;
-}
 
 class GStreamerDevice : public SessionWithPartner, public ::testing::WithParamInterface<const char*> {
  protected:
-  // True when the body should run here; otherwise the run inside the namespace was judged.
-  bool InsideNamespace() {
-    const winsock_test::NamespaceResult result = winsock_test::RunInNetworkNamespace(CurrentTestFilter());
-    if (result.run == winsock_test::NamespaceRun::Unavailable) {
-      skipped_ = result.output;
-      return false;
-    }
-    if (result.run == winsock_test::NamespaceRun::Finished) {
-      EXPECT_TRUE(result.passed) << "inside the network namespace:\n" << result.output;
-      return false;
-    }
-    return true;
-  }
   std::string skipped_;
 };
 
 TEST_P(GStreamerDevice, ReportsGoBothWays) {
-  const bool inside = InsideNamespace();
+  const bool inside = InsideNetworkNamespace(&skipped_);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   if (!inside) return;
   const std::string kind = GetParam();
@@ -282,7 +184,7 @@ TEST_P(GStreamerDevice, ReportsGoBothWays) {
   // Ours, read there: rtpbin knows our SSRC from our reports and holds the block we made about
   // its stream: nothing lost, the jitter in the payload's clock, and a round trip from our LSR
   // and DLSR that is the loopback's (RFC 3550 6.4.1, in 1/65536 s).
-  const auto sources = SourcesOf(device.Output());
+  const auto sources = PeerSources(device.Output());
   const std::map<std::string, std::string>* us = nullptr;
   for (const auto& source : sources) {
     if (source.count("ssrc") && std::stoul(source.at("ssrc")) == local) us = &source;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 
 namespace rtp_receiver_test {
 
@@ -24,6 +25,24 @@ void PeerProcess::Start(const std::string& command) {
 int PeerProcess::Wait() {
   if (thread_.joinable()) thread_.join();
   return status_;
+}
+
+std::vector<std::map<std::string, std::string>> PeerSources(const std::string& output) {
+  std::vector<std::map<std::string, std::string>> sources;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("SOURCE ", 0) != 0) continue;
+    std::map<std::string, std::string> fields;
+    std::istringstream words(line.substr(7));
+    std::string word;
+    while (words >> word) {
+      const size_t equals = word.find('=');
+      if (equals != std::string::npos) fields[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    sources.push_back(fields);
+  }
+  return sources;
 }
 
 std::string ReceiverScript(const std::string& name) { return std::string(LUMORA_RTP_RECEIVER_SCRIPTS) + "/" + name; }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rtp_receiver_test {
 
@@ -28,6 +30,10 @@ class PeerProcess {
   std::string output_;  // written by the thread until done_
   int status_ = -1;
 };
+
+// What gst_rtp_peer.py printed of its session's sources: one map of the statistics' names and
+// values per "SOURCE key=value ..." line.
+std::vector<std::map<std::string, std::string>> PeerSources(const std::string& output);
 
 // The scripts of the receiver tests and of the session tests.
 std::string ReceiverScript(const std::string& name);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "module/class_factories.h"
+#include "network_namespace.h"
 
 namespace rtp_receiver_test {
 
@@ -45,6 +46,21 @@ bool Bindable(int family, WORD port) {
 }
 
 }  // namespace
+
+bool InsideNetworkNamespace(std::string* skipped) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const winsock_test::NamespaceResult result =
+      winsock_test::RunInNetworkNamespace(std::string(info->test_suite_name()) + "." + info->name());
+  if (result.run == winsock_test::NamespaceRun::Unavailable) {
+    *skipped = result.output;
+    return false;
+  }
+  if (result.run == winsock_test::NamespaceRun::Finished) {
+    EXPECT_TRUE(result.passed) << "inside the network namespace:\n" << result.output;
+    return false;
+  }
+  return true;
+}
 
 LONG FreePortPair() {
   static LONG next = 20000 + 2 * ((GetCurrentProcessId() * 97) % 10000);

@@ -27,6 +27,11 @@ using Bytes = std::vector<BYTE>;
 // Polls `done` every 10 ms until it holds or `timeoutMs` passed.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 
+// Runs the current test again inside a network namespace of its own (see network_namespace.h):
+// true in the process inside, where the body runs. Outside, the inside run has been judged (or
+// *skipped says why no namespace could be made) and the body must return.
+bool InsideNetworkNamespace(std::string* skipped);
+
 // An even port whose pair (port, port + 1) is free for UDP on both families right now.
 LONG FreePortPair();
 
