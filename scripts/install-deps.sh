@@ -13,10 +13,10 @@ packages=(
   libcpp-httplib-dev
   clang libclang-rt-14-dev
   ffmpeg curl tinyproxy iproute2 python3
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-rtsp python3-gi gir1.2-gst-rtsp-server-1.0
-  gstreamer1.0-plugins-ugly gir1.2-gst-plugins-base-1.0
-  tshark
+  gir1.2-gst-plugins-base-1.0 tshark
+  libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
 )
 
 missing=()

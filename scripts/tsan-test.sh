@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Builds the threading tests under ThreadSanitizer and runs them through ctest. Any data race,
-# lock-order inversion or leaked thread fails the run: TSan makes the test process exit with
-# TSAN_EXITCODE even when every GoogleTest assertion passed.
+# The threading tests: every test program, and the host's script tests, built under
+# ThreadSanitizer and run through ctest (preset tsan). Any data race, lock-order inversion or
+# leaked thread fails the run, also one in a child process a test starts whose exit status the
+# test does not see: each process writes its reports to a file under build/tsan/tsan-reports,
+# and any file there is printed and fails the run.
+#   tsan-test.sh [run]     (run: only run what is built; LUMORA_JOBS jobs, default every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ "${1:-}" = run ] || bash scripts/build-preset.sh tsan
 
-targets=(kernel_tests win32_tests winsock_tests com_tests dshow_tests graph_tests dialog_tests
-         mfc_tests inet_tests gdi_tests common_tests module_tests jpeg_decoder_tests jpeg_adapter_tests
-         jpeg_live_tests jpeg_pages_tests devicesim_qmx_tests)
-jobs="$(nproc)"
-
-bash scripts/install-deps.sh
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$jobs" --target "${targets[@]}"
-
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 exitcode=66 suppressions=$PWD/tests/tsan.supp"
-# Each test carries its executable's name as a label: run only those built here.
-labels="$(IFS='|'; echo "${targets[*]}")"
-ctest --preset tsan -j"$jobs" -L "^(${labels})$"
+reports="$PWD/build/tsan/tsan-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+status=0
+# The preset's options (suppressions, exit code) come first; this adds where reports go.
+TSAN_OPTIONS="log_path=$reports/report" ctest --preset tsan -j"${LUMORA_JOBS:-$(nproc)}" || status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+  for report in "$reports"/*; do echo "--- $report"; cat "$report"; done
+  echo "tsan-test: ThreadSanitizer reported in $(ls "$reports" | wc -l) process(es), above" >&2
+  status=1
+fi
+exit "$status"

@@ -240,6 +240,11 @@ DECLARE_INTERFACE_(IJpegHttpSender, IUnknown) {
   STDMETHOD(GetFrameTimeTextMs)(char* text) PURE;
   STDMETHOD(get_FrameTimeZoneLive)(LONG* value) PURE;
   STDMETHOD(get_FrameSummerTimeLive)(LONG* value) PURE;
+  // The newest picture's frame-header tag list (the tags of its first comment segment, as the
+  // device sent them). `*size` is in and out: on entry the room in `buffer`, on return the
+  // block's length. A block that fits is copied; with too little room, or a null buffer,
+  // nothing is written into the buffer and `*size` says how much room the block needs (0 when
+  // there is no block). Always S_OK; E_POINTER for a null `size`.
   STDMETHOD(GetFrameTagData)(BYTE* buffer, LONG* size) PURE;
   STDMETHOD(put_DeviceControl)(LONG value) PURE;
   STDMETHOD(get_DeviceControl)(LONG* value) PURE;

@@ -12,12 +12,12 @@ LPCSTR Setting(const char* name, LPCSTR factory) {
 
 }  // namespace
 
-// The factory account is a setting, read once per process: LUMORA_DEVICE_RECORDER_USER,
-// LUMORA_DEVICE_CAMERA_USER and LUMORA_DEVICE_PASSWORD, each defaulting to the devices' own
-// factory value.
+DeviceAccountDefaults ReadDeviceAccount() {
+  return {Setting("LUMORA_DEVICE_RECORDER_USER", "ADMIN"), Setting("LUMORA_DEVICE_CAMERA_USER", "admin"),
+          Setting("LUMORA_DEVICE_PASSWORD", "80706")};
+}
+
 const DeviceAccountDefaults& DefaultDeviceAccount() {
-  static const DeviceAccountDefaults account = {Setting("LUMORA_DEVICE_RECORDER_USER", "ADMIN"),
-                                                Setting("LUMORA_DEVICE_CAMERA_USER", "admin"),
-                                                Setting("LUMORA_DEVICE_PASSWORD", "80706")};
+  static const DeviceAccountDefaults account = ReadDeviceAccount();
   return account;
 }

@@ -10,4 +10,9 @@ struct DeviceAccountDefaults {
   LPCSTR password;
 };
 
+// The account as the settings give it now: LUMORA_DEVICE_RECORDER_USER,
+// LUMORA_DEVICE_CAMERA_USER and LUMORA_DEVICE_PASSWORD, each defaulting to the devices' own
+// factory value (also when set empty). The texts point into the environment or are literals.
+DeviceAccountDefaults ReadDeviceAccount();
+// The account the module uses: the first reading, kept for the process's lifetime.
 const DeviceAccountDefaults& DefaultDeviceAccount();

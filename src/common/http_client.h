@@ -19,7 +19,7 @@ enum HttpClientError : LONG {
   kHttpErrorNotFound = 2006,      // 404
   kHttpErrorUnauthorized = 2007,  // 401
   kHttpErrorStatus = 2008,        // any other status than 200, 204, 401, 404
-  kHttpErrorRead = 2009,          // reading the body threw
+  kHttpErrorRead = 2009,          // reading the body threw, or the request was aborted
   kHttpErrorState = 2010,         // the request driver met an unknown state
 };
 
@@ -95,8 +95,8 @@ constexpr int kHttpMaxCredentialLength = 127;
 
 // Replaces the client's session by a new one with its connect time-out.
 void CreateInternetSession(CHttpClientBase* client);
-// Up to `size` bytes of the open request's body: the count, 0 at the end of the body, when no
-// request is open or it was aborted; a read that throws sets 2009.
+// Up to `size` bytes of the open request's body: the count, 0 at the end of the body or when no
+// request is open; 0 with 2009 when the read throws or the request was aborted (a cut body).
 DWORD ReadHttpData(CHttpClientBase* client, void* buffer, DWORD size);
 // Closes and frees the request and the connection; 1.
 BOOL CloseHttpSession(CHttpClientBase* client);
@@ -109,9 +109,12 @@ BOOL SendAuthorizedRequest(CHttpClientBase* client, CHttpFile* request, BOOL set
 BOOL SendRequestWithTimeout(CHttpFile* request, CHttpClientBase* client, BOOL setError);
 // Raises the request socket's receive buffer to 64 KiB; 1 when set.
 BOOL SetSocketReceiveBuffer(CHttpClientBase* client);
+// The longest URL component the clients split (a 256-byte buffer with its terminating zero).
+constexpr int kUrlComponentMaxLength = 255;
 // Component of a URL by InternetCrackUrlA: 0 scheme, 1 host, 2 nothing, 3 user, 4 password,
 // 5 path, 6 extra information (the query with its "?"); empty for other indexes or a URL
-// that cannot be split.
+// that cannot be split (with a debugger line: a component of more than 255 characters, or no
+// URL at all).
 CString GetUrlComponent(int index, LPCSTR url);
 // The host (brackets of an IPv6 literal removed, host suffix appended) and the path with
 // query and request parameter, for the secure transport. FALSE without URL or host.

@@ -22,16 +22,22 @@ DWORD ReadHttpData(CHttpClientBase* client, void* buffer, DWORD size) {
   // The request object stays until its owner (this thread) frees it; an abort only closes its
   // handle, which the option query and the read below notice.
   CHttpFile* request = client->m_request;
-  if (request == nullptr || client->AbortRequested()) return 0;
+  if (request == nullptr) return 0;
   INTERNET_DIAGNOSTIC_SOCKET_INFO info{};
   DWORD infoSize = sizeof info;
-  if (!request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &infoSize)) return 0;
-  try {
-    return request->Read(buffer, size);
-  } catch (CException* e) {
-    e->Delete();
-    client->m_lastError = kHttpErrorRead;
+  if (!client->AbortRequested()) {
+    if (!request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &infoSize)) {
+      if (!client->AbortRequested()) return 0;  // the end of the body
+    } else {
+      try {
+        return request->Read(buffer, size);
+      } catch (CException* e) {
+        e->Delete();
+      }
+    }
   }
+  // A read that threw, or an abort that came in front of it: the body is cut, not ended.
+  client->m_lastError = kHttpErrorRead;
   return 0;
 }
 
@@ -118,44 +124,53 @@ BOOL SendAuthorizedRequest(CHttpClientBase* client, CHttpFile* request, BOOL set
   return SendWithTimeout(request, client, setError);
 }
 
+// Under the request lock: an abort from another thread closes the request's socket, and the
+// socket's number read here must not be used after that close (the number may be reused).
 BOOL SetSocketReceiveBuffer(CHttpClientBase* client) {
-  if (client->m_request == nullptr) return FALSE;
+  EnterCriticalSection(&client->m_requestLock);
+  BOOL set = FALSE;
   INTERNET_DIAGNOSTIC_SOCKET_INFO info{};
   DWORD size = sizeof info;
   try {
-    if (!client->m_request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &size)) return FALSE;
+    set = client->m_request != nullptr && !client->m_abortRequested &&
+          client->m_request->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &size);
   } catch (CException* e) {
     e->Delete();
     OutputDebugStringA("InternetQueryOption Err\n");
-    return FALSE;
   }
-  const SOCKET socket = static_cast<SOCKET>(info.Socket);
-  int wanted = kHttpStreamReceiveBuffer;
-  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted), sizeof wanted) != 0) return FALSE;
-  int granted = 0;
-  int length = sizeof granted;
-  getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length);
-  return TRUE;
+  if (set) {
+    const SOCKET socket = static_cast<SOCKET>(info.Socket);
+    int wanted = kHttpStreamReceiveBuffer;
+    set = setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&wanted), sizeof wanted) == 0;
+    int granted = 0;
+    int length = sizeof granted;
+    if (set) getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length);
+  }
+  LeaveCriticalSection(&client->m_requestLock);
+  return set;
 }
 
 CString GetUrlComponent(int index, LPCSTR url) {
   if (url == nullptr || index < 0 || index >= 7 || index == 2) return CString();
-  char parts[7][257] = {};
+  char parts[7][kUrlComponentMaxLength + 2] = {};
   URL_COMPONENTSA components{};
   components.dwStructSize = sizeof components;
   components.lpszScheme = parts[0];
-  components.dwSchemeLength = 256;
+  components.dwSchemeLength = kUrlComponentMaxLength + 1;
   components.lpszHostName = parts[1];
-  components.dwHostNameLength = 256;
+  components.dwHostNameLength = kUrlComponentMaxLength + 1;
   components.lpszUserName = parts[3];
-  components.dwUserNameLength = 256;
+  components.dwUserNameLength = kUrlComponentMaxLength + 1;
   components.lpszPassword = parts[4];
-  components.dwPasswordLength = 256;
+  components.dwPasswordLength = kUrlComponentMaxLength + 1;
   components.lpszUrlPath = parts[5];
-  components.dwUrlPathLength = 256;
+  components.dwUrlPathLength = kUrlComponentMaxLength + 1;
   components.lpszExtraInfo = parts[6];
-  components.dwExtraInfoLength = 256;
-  if (!InternetCrackUrlA(url, 0, 0, &components)) return CString();
+  components.dwExtraInfoLength = kUrlComponentMaxLength + 1;
+  if (!InternetCrackUrlA(url, 0, 0, &components)) {
+    OutputDebugStringA("GetUrlComponent: URL not split (not a URL, or a part longer than 255 characters)\n");
+    return CString();
+  }
   return CString(parts[index]);
 }
 

@@ -1,13 +1,15 @@
 #include "common/login_answer.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "common/decimal_number.h"
 
 BOOL FindSessionIdentifier(LPCSTR answer, CString* identifier) {
   if (answer == nullptr) return FALSE;
   const char* at = std::strstr(answer, "UID=");
-  if (at == nullptr) return FALSE;
-  identifier->Format("%d", std::atoi(at + 4));
+  LONG number = 0;
+  if (at == nullptr || !ReadDecimalNumber(at + 4, &number)) return FALSE;
+  identifier->Format("%d", static_cast<int>(number));
   return TRUE;
 }
 

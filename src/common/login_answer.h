@@ -5,7 +5,8 @@
 #include <afx.h>
 
 // The number after "UID=" written back as signed decimal text (a number the device wrote
-// with letters reads as 0). FALSE when there is no "UID=".
+// with letters reads as 0). FALSE when there is no "UID=", or its number does not fit 32 bits
+// (a malformed answer).
 BOOL FindSessionIdentifier(LPCSTR answer, CString* identifier);
 // The characters between the quote after the marker and the next quote (empty without a
 // closing quote). FALSE when there is no marker.

@@ -61,7 +61,7 @@ BOOL UrlFitsTheClients(const CString& url) {
   const int pathStart = schemeEnd >= 0 ? url.Find('/', schemeEnd + 3) : -1;
   const int path = pathStart >= 0 && pathStart < pathEnd ? pathEnd - pathStart : 0;
   const int extra = query >= 0 ? url.GetLength() - query : 0;
-  return path <= 256 && extra <= 256;
+  return path <= kUrlComponentMaxLength && extra <= kUrlComponentMaxLength;
 }
 
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out) {

@@ -51,5 +51,5 @@ void AppendLoginParameter(CString* url, const SessionRequestSettings& settings);
 // Whether the clients can carry `url`: a path and a query of at most 256 characters each.
 BOOL UrlFitsTheClients(const CString& url);
 // The decorated URL; FALSE (with a debugger line) when it would be longer than the clients
-// can carry (a path or query of more than 256 characters).
+// can carry (a path or query of more than kUrlComponentMaxLength characters).
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out);

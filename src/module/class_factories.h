@@ -6,6 +6,23 @@
 
 CUnknown* CALLBACK CreateNotBuilt(LPUNKNOWN outer, HRESULT* phr);
 
+// The creation every filter's CreateInstance shares: `make` (a lambda inside the filter's own
+// CreateInstance, which may reach its private constructor) builds the filter with the outer
+// unknown and a result the constructor may set; a filter that could not be made, or whose
+// constructor failed, is freed, and the result goes back through `phr`.
+template <class Filter>
+CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN, HRESULT*)) {
+  HRESULT hr = S_OK;
+  Filter* filter = make(outer, &hr);
+  if (filter == nullptr) hr = E_OUTOFMEMORY;
+  if (FAILED(hr)) {
+    delete filter;
+    filter = nullptr;
+  }
+  if (phr != nullptr) *phr = hr;
+  return filter;
+}
+
 #define CreateH264RtpRphQx CreateNotBuilt
 #define CreateH264RtpRphPropertyPage CreateNotBuilt
 #define CreateH264RtpRphPropertyPageLog CreateNotBuilt

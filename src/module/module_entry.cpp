@@ -5,7 +5,7 @@
 #include <winresrc.h>
 
 #include "module/module_app.h"
-#include "qmx/decoder_core_context.h"
+#include "qmx/core/decoder_core_context.h"
 
 CLumoraDsFiltersApp theApp;
 AFX_EXTENSION_MODULE g_extensionModule = {};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,16 +24,34 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: lumora-devicesim [--camera|--recorder|--qmx] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
+               "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
-               "         [--key K] [--timing-file FILE] [--jpeg]\n"
+               "         [--key K] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
+               "         [--header-layout spare|filled|alternate]\n"
                "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
                "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
+               "  --pictures-per-connection N ends each live answer after N pictures and closes it.\n"
+               "  --header-layout: two unused bytes behind the frame-header tags, none, or by turns.\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
-               "  the receiver's URL settings.\n");
+               "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
+               "  (lumora-devicesim --rtp --help lists its options).\n");
 }
 
 bool ParseSize(const char* text, int* width, int* height) { return std::sscanf(text, "%dx%d", width, height) == 2; }
+
+bool ParseLayout(const std::string& text, devicesim::HeaderLayout* layout) {
+  const std::pair<const char*, devicesim::HeaderLayout> names[] = {
+      {"spare", devicesim::HeaderLayout::kSpareBytes},
+      {"filled", devicesim::HeaderLayout::kTagsFillSegment},
+      {"alternate", devicesim::HeaderLayout::kAlternate}};
+  for (const auto& [name, value] : names) {
+    if (text == name) {
+      *layout = value;
+      return true;
+    }
+  }
+  return false;
+}
 
 // A file of 2^kIndexBits 64-bit slots that another process maps to learn when each picture
 // left the device.
@@ -46,6 +65,18 @@ uint64_t* MapTimingFile(const char* path) {
 }
 
 }  // namespace
+
+int RunRtpDevice(int argc, char** argv);
+
+// Calls `each` every 50 ms until SIGINT or SIGTERM.
+void RunUntilInterrupted(const std::function<void()>& each) {
+  signal(SIGINT, OnSignal);
+  signal(SIGTERM, OnSignal);
+  while (!g_stop) {
+    each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 // The QMX recorder, until interrupted.
 int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
@@ -65,17 +96,18 @@ int RunQmxRecorder(const devicesim::DeviceConfig& device, bool jpeg) {
     std::fprintf(stderr, "lumora-devicesim: cannot listen on %s:%d\n", config.host.c_str(), config.port);
     return 1;
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   std::printf("simulated QMX recorder on %s (user %s)\n", recorder.BaseUrl().c_str(), config.user.c_str());
   for (const auto& [name, url] : recorder.ReceiverUrls()) std::printf("  %-22s %s\n", name.c_str(), url.c_str());
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   recorder.Stop();
   return 0;
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rtp") == 0) return RunRtpDevice(argc, argv);
+  }
   devicesim::DeviceConfig config;
   bool qmx = false;
   bool jpeg = false;
@@ -118,6 +150,10 @@ int main(int argc, char** argv) {
       config.loginKey = take();
     } else if (value != nullptr && arg == "--timing-file") {
       timingFile = take();
+    } else if (value != nullptr && arg == "--pictures-per-connection") {
+      config.livePicturesPerConnection = std::atoi(take());
+    } else if (value != nullptr && arg == "--header-layout" && ParseLayout(value, &config.headerLayout)) {
+      take();
     } else {
       Usage();
       return 2;
@@ -143,8 +179,6 @@ int main(int argc, char** argv) {
   if (!certOut.empty() && !device.WriteCertificatePem(certOut)) {
     std::fprintf(stderr, "lumora-devicesim: cannot write the certificate to %s\n", certOut.c_str());
   }
-  signal(SIGINT, OnSignal);
-  signal(SIGTERM, OnSignal);
   const bool camera = config.kind == devicesim::DeviceKind::kCamera;
   std::printf("simulated %s on %s (user %s)\n", camera ? "camera" : "recorder", device.BaseUrl().c_str(),
               device.Config().user.c_str());
@@ -170,7 +204,7 @@ int main(int argc, char** argv) {
     std::printf("  mask         %s?MASK=M\n", device.Url(devicesim::DevicePaths::kMask).c_str());
   }
   std::fflush(stdout);
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RunUntilInterrupted([] {});
   device.Stop();
   return 0;
 }

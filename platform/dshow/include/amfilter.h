@@ -194,55 +194,97 @@ class CBasePin : public CUnknown, public IPin, public IQualityControl {
 };
 
 // ---------------------------------------------------------------------------------------
+// What the class library's enumerators share (Derived names its interface identifier, tells
+// when it is out of sync and makes its copy): the interface and reference count, Clone, and
+// the opening rules of Next.
+template <class Derived, class Interface>
+class CClassLibraryEnum : public Interface {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    CheckPointer(ppv, E_POINTER);
+    if (riid == Derived::InterfaceId() || riid == IID_IUnknown) return GetInterface(static_cast<Interface*>(this), ppv);
+    *ppv = NULL;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++m_cRef); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG cRef = --m_cRef;
+    if (cRef == 0) delete static_cast<Derived*>(this);
+    return static_cast<ULONG>(cRef);
+  }
+  STDMETHODIMP Clone(Interface** ppEnum) override {
+    CheckPointer(ppEnum, E_POINTER);
+    if (Self().AreWeOutOfSync()) {
+      *ppEnum = NULL;
+      return VFW_E_ENUM_OUT_OF_SYNC;
+    }
+    *ppEnum = Self().Copy();
+    return NOERROR;
+  }
+
+ protected:
+  // Next: the output array is required, and a fetched count too for more than one item (it
+  // starts at 0); an enumerator out of sync hands out nothing. S_OK to go on.
+  HRESULT BeginNext(const void* items, ULONG count, ULONG* fetched) {
+    CheckPointer(items, E_POINTER);
+    if (fetched != NULL) {
+      *fetched = 0;
+    } else if (count > 1) {
+      return E_INVALIDARG;
+    }
+    return Self().AreWeOutOfSync() ? VFW_E_ENUM_OUT_OF_SYNC : S_OK;
+  }
+
+ private:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+  std::atomic<LONG> m_cRef{1};
+};
+
 // IEnumPins over a filter's GetPin(0..n-1); out of sync once the filter's pin version
 // changes.
-class CEnumPins : public IEnumPins {
+class CEnumPins : public CClassLibraryEnum<CEnumPins, IEnumPins> {
+  friend class CClassLibraryEnum<CEnumPins, IEnumPins>;
+
  public:
   CEnumPins(CBaseFilter* pFilter, CEnumPins* pEnumPins);
   virtual ~CEnumPins();
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
   STDMETHODIMP Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched) override;
   STDMETHODIMP Skip(ULONG cPins) override;
   STDMETHODIMP Reset() override;
-  STDMETHODIMP Clone(IEnumPins** ppEnum) override;
   STDMETHODIMP Refresh();
 
  private:
+  static REFIID InterfaceId() { return IID_IEnumPins; }
   BOOL AreWeOutOfSync() { return m_pFilter->GetPinVersion() != m_Version; }
+  CEnumPins* Copy() { return new CEnumPins(m_pFilter, this); }
 
   int m_Position;
   int m_PinCount;
   CBaseFilter* m_pFilter;
   LONG m_Version;
-  std::atomic<LONG> m_cRef;
 };
 
 // IEnumMediaTypes over a pin's GetMediaType(0..); ends at the first result other than S_OK.
-class CEnumMediaTypes : public IEnumMediaTypes {
+class CEnumMediaTypes : public CClassLibraryEnum<CEnumMediaTypes, IEnumMediaTypes> {
+  friend class CClassLibraryEnum<CEnumMediaTypes, IEnumMediaTypes>;
+
  public:
   CEnumMediaTypes(CBasePin* pPin, CEnumMediaTypes* pEnumMediaTypes);
   virtual ~CEnumMediaTypes();
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
   STDMETHODIMP Next(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched) override;
   STDMETHODIMP Skip(ULONG cMediaTypes) override;
   STDMETHODIMP Reset() override;
-  STDMETHODIMP Clone(IEnumMediaTypes** ppEnum) override;
 
  private:
+  static REFIID InterfaceId() { return IID_IEnumMediaTypes; }
   BOOL AreWeOutOfSync() { return m_pPin->GetMediaTypeVersion() != m_Version; }
+  CEnumMediaTypes* Copy() { return new CEnumMediaTypes(m_pPin, this); }
 
   int m_Position;
   CBasePin* m_pPin;
   LONG m_Version;
-  std::atomic<LONG> m_cRef;
 };
 
 // ---------------------------------------------------------------------------------------

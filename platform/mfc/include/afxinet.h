@@ -19,6 +19,30 @@ class CHttpConnection;
 class CInternetFile;
 class CHttpFile;
 
+namespace lumora::platform::inet {
+
+// What the session, the connection and the file share: the WinINet handle each wraps, the
+// option calls on it, and its once-only close (safe from any thread).
+class InternetHandleObject {
+ public:
+  BOOL SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags = 0);
+  BOOL SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags = 0);
+  BOOL QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const;
+  BOOL QueryOption(DWORD dwOption, DWORD& dwValue) const;
+  BOOL QueryOption(DWORD dwOption, CString& refString) const;
+
+ protected:
+  explicit InternetHandleObject(HINTERNET handle = nullptr) : m_hInternet(handle) {}
+  ~InternetHandleObject() = default;
+  // The handle is taken exactly once; closing it cancels a call blocked on it in the owner's
+  // thread.
+  void CloseInternetHandle();
+
+  std::atomic<HINTERNET> m_hInternet;
+};
+
+}  // namespace lumora::platform::inet
+
 class CInternetException : public CException {
  public:
   explicit CInternetException(DWORD dwError);
@@ -32,7 +56,7 @@ class CInternetException : public CException {
 // dwError 0 takes the thread's last error.
 [[noreturn]] void AFXAPI AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError = 0);
 
-class CInternetSession : public CObject {
+class CInternetSession : public CObject, public lumora::platform::inet::InternetHandleObject {
  public:
   // Throws a CInternetException* when the session cannot be made.
   CInternetSession(LPCTSTR pstrAgent = nullptr, DWORD_PTR dwContext = 1,
@@ -42,11 +66,6 @@ class CInternetSession : public CObject {
   CInternetSession& operator=(const CInternetSession&) = delete;
   ~CInternetSession() override;
 
-  BOOL SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags = 0);
-  BOOL SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags = 0);
-  BOOL QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const;
-  BOOL QueryOption(DWORD dwOption, DWORD& dwValue) const;
-  BOOL QueryOption(DWORD dwOption, CString& refString) const;
 
   // Both throw a CInternetException* on failure. Nothing is sent before a request is.
   CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER,
@@ -57,14 +76,13 @@ class CInternetSession : public CObject {
 
   virtual void Close();
   DWORD_PTR GetContext() const { return m_dwContext; }
-  operator HINTERNET() const { return m_hSession; }  // NOLINT: implicit as in MFC
+  operator HINTERNET() const { return m_hInternet; }  // NOLINT: implicit as in MFC
 
  protected:
   DWORD_PTR m_dwContext;
-  std::atomic<HINTERNET> m_hSession;
 };
 
-class CInternetConnection : public CObject {
+class CInternetConnection : public CObject, public lumora::platform::inet::InternetHandleObject {
  public:
   CInternetConnection(CInternetSession* pSession, LPCTSTR pstrServer,
                       INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER, DWORD_PTR dwContext = 1);
@@ -72,20 +90,14 @@ class CInternetConnection : public CObject {
   CInternetConnection& operator=(const CInternetConnection&) = delete;
   ~CInternetConnection() override;
 
-  BOOL SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags = 0);
-  BOOL SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags = 0);
-  BOOL QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const;
-  BOOL QueryOption(DWORD dwOption, DWORD& dwValue) const;
-  BOOL QueryOption(DWORD dwOption, CString& refString) const;
 
   virtual void Close();
   DWORD_PTR GetContext() const { return m_dwContext; }
   CInternetSession* GetSession() const { return m_pSession; }
   CString GetServerName() const { return m_strServerName; }
-  operator HINTERNET() const { return m_hConnection; }  // NOLINT: implicit as in MFC
+  operator HINTERNET() const { return m_hInternet; }  // NOLINT: implicit as in MFC
 
  protected:
-  std::atomic<HINTERNET> m_hConnection;
   CString m_strServerName;
   INTERNET_PORT m_nPort;
   CInternetSession* m_pSession;
@@ -129,15 +141,10 @@ class CHttpConnection : public CInternetConnection {
 
 // A request's body as a file: Read blocks until it has the bytes asked for, the end of the
 // body (0) or the receive time-out. There is no seeking in a stream.
-class CInternetFile : public CStdioFile {
+class CInternetFile : public CStdioFile, public lumora::platform::inet::InternetHandleObject {
  public:
   ~CInternetFile() override;
 
-  BOOL SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags = 0);
-  BOOL SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags = 0);
-  BOOL QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const;
-  BOOL QueryOption(DWORD dwOption, DWORD& dwValue) const;
-  BOOL QueryOption(DWORD dwOption, CString& refString) const;
   // Reads are not buffered here; the sizes are kept as options only.
   BOOL SetReadBufferSize(UINT nReadSize);
   BOOL SetWriteBufferSize(UINT nWriteSize);
@@ -162,14 +169,13 @@ class CInternetFile : public CStdioFile {
 
   DWORD_PTR GetContext() const { return m_dwContext; }
   CInternetConnection* GetConnection() const { return m_pConnection; }
-  operator HINTERNET() const { return m_hFile; }  // NOLINT: implicit as in MFC
+  operator HINTERNET() const { return m_hInternet; }  // NOLINT: implicit as in MFC
 
  protected:
   CInternetFile(HINTERNET hFile, LPCTSTR pstrFileName, CInternetConnection* pConnection, BOOL bReadMode);
   // Reads one byte for ReadString; -1 at the end of the body.
   int ReadByte();
 
-  std::atomic<HINTERNET> m_hFile;
   CInternetConnection* m_pConnection;
   CString m_strServerName;
   BOOL m_bReadMode;

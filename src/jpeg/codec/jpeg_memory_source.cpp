@@ -62,8 +62,13 @@ void TermSource(j_decompress_ptr) {}
 // The library's messages (corrupt data, premature end) go to the debugger output instead of
 // standard error: the module is a library inside the host's process.
 void DebuggerOutputMessage(j_common_ptr cinfo) {
-  char text[JMSG_LENGTH_MAX + 8] = "libjpeg: ";
-  (*cinfo->err->format_message)(cinfo, text + 9);
+  static constexpr char kPrefix[] = "libjpeg: ";
+  constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+  // The prefix, the longest message the library formats (JMSG_LENGTH_MAX with its zero), and
+  // the line break.
+  char text[kPrefixLength + JMSG_LENGTH_MAX + 1];
+  std::memcpy(text, kPrefix, kPrefixLength);
+  (*cinfo->err->format_message)(cinfo, text + kPrefixLength);
   std::strcat(text, "\n");
   OutputDebugStringA(text);
 }

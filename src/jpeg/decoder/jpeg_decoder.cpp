@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 
-#include "common/filter_factory.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "lumora/media_types.h"
@@ -16,8 +15,7 @@ CUnknown* CALLBACK CreateJpegDecoderQxko(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) CJpegDecoder(outer, &hr), hr, phr);
+  return CreateFilter<CJpegDecoder>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CJpegDecoder(o, h); });
 }
 
 CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)

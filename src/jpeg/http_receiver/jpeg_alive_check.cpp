@@ -33,10 +33,37 @@ AliveCheckSettings ReadSettings(JpegReceiverState& state) {
   return out;
 }
 
+// Alive checks by receiver state, under a lock of their own.
+struct CheckTable {
+  std::mutex lock;
+  std::map<JpegReceiverState*, CJpegAliveCheck*> checks;
+};
+
+// The receivers' checks; the lock is held across a start or stop.
+CheckTable& Registry() {
+  static CheckTable table;
+  return table;
+}
+
+// Checks whose thread was left running; the lock also guards their left-running fields and is
+// never held while waiting for a thread.
+CheckTable& LeftRunning() {
+  static CheckTable table;
+  return table;
+}
+
+std::mutex& LeftLock() { return LeftRunning().lock; }
+
+void FreeReceiverParts(JpegReceiverState* state, CHttpClientBase* client) {
+  if (client != nullptr) CloseHttpSession(client);
+  delete client;
+  delete state;
+}
+
 }  // namespace
 
-CJpegAliveCheck::CJpegAliveCheck(JpegReceiverState& state, CHttpClientBase* client, CCritSec* requestLock)
-    : m_state(state), m_client(client), m_requestLock(requestLock) {
+CJpegAliveCheck::CJpegAliveCheck(JpegReceiverState& state, CHttpClientBase* client)
+    : m_state(state), m_client(client) {
   m_startedEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_exitEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   m_timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
@@ -74,11 +101,16 @@ HRESULT CJpegAliveCheck::Stop() {
     const DWORD wait = timeout == 0 ? kAbortedEndDefaultMs : static_cast<DWORD>(timeout) * 1000;
     if (WaitForSingleObject(m_thread, wait) != WAIT_OBJECT_0) {
       // Terminating would leave the client's lock and the request half-freed; the thread is
-      // left running with everything it uses.
-      OutputDebugStringA("CJpegHttpReceiver: the alive-check thread did not end, left running\n");
-      m_leftRunning = TRUE;
-      return E_FAIL;
+      // left running with everything it uses, and frees it when it ends.
+      std::lock_guard<std::mutex> guard(LeftLock());
+      if (!m_runEnded) {
+        OutputDebugStringA("CJpegHttpReceiver: the alive-check thread did not end, left running\n");
+        m_leftRunning = TRUE;
+        LeftRunning().checks[&m_state] = this;
+        return E_FAIL;
+      }
     }
+    WaitForSingleObject(m_thread, INFINITE);  // it has left its loop: only its return is due
   }
   CloseHandle(m_thread);
   m_thread = nullptr;
@@ -86,7 +118,34 @@ HRESULT CJpegAliveCheck::Stop() {
   return m_running != 0 ? E_FAIL : S_OK;
 }
 
-DWORD WINAPI CJpegAliveCheck::ThreadProc(LPVOID parameter) { return static_cast<CJpegAliveCheck*>(parameter)->Run(); }
+DWORD WINAPI CJpegAliveCheck::ThreadProc(LPVOID parameter) {
+  auto* check = static_cast<CJpegAliveCheck*>(parameter);
+  const DWORD result = check->Run();
+  check->EndLeftRunning();  // the check may be gone from here on
+  return result;
+}
+
+void CJpegAliveCheck::EndLeftRunning() {
+  BOOL freeNow = FALSE;
+  {
+    std::lock_guard<std::mutex> guard(LeftLock());
+    m_runEnded = TRUE;
+    freeNow = m_leftRunning && m_handedOver;
+    if (freeNow) LeftRunning().checks.erase(&m_state);
+  }
+  if (freeNow) FreeLeftRunning();
+}
+
+// The receiver is gone and the thread has ended: the check, its thread handle and what the
+// receiver left to it go.
+void CJpegAliveCheck::FreeLeftRunning() {
+  JpegReceiverState* state = m_ownedState;
+  CHttpClientBase* client = m_ownedClient;
+  HANDLE thread = m_thread;
+  delete this;
+  FreeReceiverParts(state, client);
+  if (thread != nullptr) CloseHandle(thread);
+}
 
 DWORD CJpegAliveCheck::Run() {
   m_running = 1;
@@ -115,7 +174,7 @@ BOOL CJpegAliveCheck::Poll(char* answer) {
   if (!BuildSessionUrl(ReadSettings(m_state).url, settings, DWORD{kSessionPart}, &decorated)) return FALSE;
   DWORD size = kCommandAnswerBytes;
   answer[0] = '\0';
-  CAutoLock guard(m_requestLock);
+  CAutoLock guard(&m_state.requestLock);
   m_client->ClearAbort();
   return SendCommandRequestOnce(settings, m_client, decorated, &size, answer);
 }
@@ -177,50 +236,64 @@ void CJpegAliveCheck::Loop() {
   }
 }
 
-namespace {
-
-std::mutex& RegistryLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::map<JpegReceiverState*, CJpegAliveCheck*>& Registry() {
-  static std::map<JpegReceiverState*, CJpegAliveCheck*> checks;
-  return checks;
-}
-
-}  // namespace
-
-HRESULT StartAliveCheck(JpegReceiverState& state, CHttpClientBase* client, CCritSec* requestLock) {
-  std::lock_guard<std::mutex> guard(RegistryLock());
-  CJpegAliveCheck*& check = Registry()[&state];
-  if (check == nullptr) check = new (std::nothrow) CJpegAliveCheck(state, client, requestLock);
+HRESULT StartAliveCheck(JpegReceiverState& state, CHttpClientBase* client) {
+  std::lock_guard<std::mutex> guard(Registry().lock);
+  CJpegAliveCheck*& check = Registry().checks[&state];
+  if (check == nullptr) check = new (std::nothrow) CJpegAliveCheck(state, client);
   if (check == nullptr) {
-    Registry().erase(&state);
+    Registry().checks.erase(&state);
     return E_OUTOFMEMORY;
   }
   const HRESULT hr = check->Start();
   if (check->Running() == 0 && check->Ended()) {
     delete check;
-    Registry().erase(&state);
+    Registry().checks.erase(&state);
   }
   return hr;
 }
 
 HRESULT StopAliveCheck(JpegReceiverState& state) {
-  std::lock_guard<std::mutex> guard(RegistryLock());
-  auto found = Registry().find(&state);
-  if (found == Registry().end()) return E_FAIL;
+  std::lock_guard<std::mutex> guard(Registry().lock);
+  auto found = Registry().checks.find(&state);
+  if (found == Registry().checks.end()) return E_FAIL;
   CJpegAliveCheck* check = found->second;
   const HRESULT hr = check->Stop();
   const BOOL ended = check->Ended();
   if (ended) delete check;  // a check left running keeps everything it uses
-  if (ended || hr != S_OK) Registry().erase(found);
+  if (ended || hr != S_OK) Registry().checks.erase(found);
   return hr;
 }
 
 LONG AliveCheckRunning(JpegReceiverState& state) {
-  std::lock_guard<std::mutex> guard(RegistryLock());
-  auto found = Registry().find(&state);
-  return found == Registry().end() ? 0 : found->second->Running();
+  std::lock_guard<std::mutex> guard(Registry().lock);
+  auto found = Registry().checks.find(&state);
+  return found == Registry().checks.end() ? 0 : found->second->Running();
+}
+
+void LeaveToAliveCheck(JpegReceiverState& state, JpegReceiverState* ownedState, CHttpClientBase* ownedClient) {
+  CJpegAliveCheck* check = nullptr;
+  BOOL ended = FALSE;
+  {
+    std::lock_guard<std::mutex> guard(LeftLock());
+    auto found = LeftRunning().checks.find(&state);
+    if (found != LeftRunning().checks.end()) {
+      check = found->second;
+      check->m_handedOver = TRUE;
+      check->m_ownedState = ownedState;
+      check->m_ownedClient = ownedClient;
+      ended = check->m_runEnded;
+      if (ended) LeftRunning().checks.erase(found);
+    }
+  }
+  if (check == nullptr) {  // no thread was left running: nothing uses them any more
+    FreeReceiverParts(ownedState, ownedClient);
+  } else if (ended) {  // it ended meanwhile: only its return is due
+    WaitForSingleObject(check->m_thread, INFINITE);
+    check->FreeLeftRunning();
+  }
+}
+
+size_t AliveChecksLeftRunning() {
+  std::lock_guard<std::mutex> guard(LeftLock());
+  return LeftRunning().checks.size();
 }

@@ -5,7 +5,6 @@
 
 #include <new>
 
-#include "common/filter_factory.h"
 #include "jpeg/http_receiver/stream/jpeg_receive_thread.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -19,13 +18,15 @@ CUnknown* CALLBACK CreateJpegHttpReceiverQxcam(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK korfilters::CJpegHttpReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) CJpegHttpReceiver(outer, &hr), hr, phr);
+  return CreateFilter<CJpegHttpReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) {
+    return new (std::nothrow) CJpegHttpReceiver(o, h);
+  });
 }
 
 CUnknown* CALLBACK camfilters::CJpegHttpReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) CJpegHttpReceiver(outer, &hr), hr, phr);
+  return CreateFilter<CJpegHttpReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) {
+    return new (std::nothrow) CJpegHttpReceiver(o, h);
+  });
 }
 
 CJpegHttpReceiverFilter::CJpegHttpReceiverFilter(const JpegReceiverBuild& build, LPUNKNOWN outer, HRESULT* phr)
@@ -78,14 +79,17 @@ CJpegHttpReceiverFilter::~CJpegHttpReceiverFilter() {
     CAutoLock guard(&m_state->settingsLock);
     m_settingsMap.Clear();
   }
-  // An alive check that does not end within its bounds still uses the state and the command
-  // client: both are then left to it, never freed.
+  // An alive check that does not end within its bounds still uses the state (its request
+  // lock among it) and the command client: both are then left to its thread, which frees them
+  // when it ends (the state only when the receive thread is not left running with it too).
   const bool aliveCheckLeft =
       m_state != nullptr && AliveCheckRunning(*m_state) && FAILED(StopAliveCheck(*m_state));
+  JpegReceiverState* const state = m_state;
   StopReceiveThread();
   delete m_pin;
   m_pin = nullptr;
   if (aliveCheckLeft) {
+    LeaveToAliveCheck(*state, m_state, m_commandClient);
     m_commandClient = nullptr;
     m_state = nullptr;
   }

@@ -250,6 +250,7 @@ class CJpegHttpReceiverFilter : public CSource,
   HRESULT SendStopPlay();
   HRESULT RecorderPausePlay();
   HRESULT RecorderStep(BOOL forward);
+  HRESULT PlayFromPictureWith(CString JpegReceiverSettings::*urlSetting, LONG value);
   HRESULT RecorderPlayFromPicture(const CString& url, LONG argument);
   HRESULT SendCameraSetting(CString JpegReceiverSettings::*urlSetting, const CString& parameter, LPCSTR what);
 
@@ -257,7 +258,6 @@ class CJpegHttpReceiverFilter : public CSource,
   JpegReceiverState* m_state = nullptr;
   CVideoSenderPin* m_pin = nullptr;
   CJpegHttpClientBase* m_commandClient = nullptr;
-  CCritSec m_requestLock;
   CSettingsMap m_settingsMap;  // under the settings lock
   std::atomic<LONG> m_commandMarked{0};
   std::atomic<LONG> m_pauseMark{0};

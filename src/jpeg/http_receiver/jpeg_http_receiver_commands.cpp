@@ -1,9 +1,9 @@
 // The JPEG HTTP receiver's command entries: the playback commands of the recorder build (the
 // camera build's playback entries only reset its marks), the device settings commands of
 // each build, the play-mode query and the alive-check switch.
-#include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_number.h"
 #include "common/session_request.h"
 #include "jpeg/http_receiver/jpeg_alive_check.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
@@ -13,12 +13,11 @@ namespace {
 
 constexpr size_t kCameraIdLimit = 16;
 
-// The number after `name` in `answer`; FALSE when the name is not there.
+// The number after `name` in `answer`; FALSE when the name is not there or its number does
+// not fit 32 bits (a malformed answer, taken as no number).
 BOOL FindNumberAfter(LPCSTR answer, LPCSTR name, LONG* value) {
   const char* at = std::strstr(answer, name);
-  if (at == nullptr) return FALSE;
-  *value = std::atol(at + std::strlen(name));
-  return TRUE;
+  return at != nullptr && ReadDecimalNumber(at + std::strlen(name), value);
 }
 
 LPCSTR BlackWhiteText(LONG mode) {
@@ -67,40 +66,27 @@ STDMETHODIMP CJpegHttpReceiverFilter::SeekRecorded(char* time) {
   return S_OK;
 }
 
-STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPicture(LONG value) {
+// The two play-from-picture entries differ only in the request they send.
+HRESULT CJpegHttpReceiverFilter::PlayFromPictureWith(CString JpegReceiverSettings::*urlSetting, LONG value) {
   if (m_build.IsCamera()) {
     m_pauseMark = 0;
     return S_OK;
   }
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.playFromPictureUrl;
-  }
-  return RecorderPlayFromPicture(url, value);
+  return RecorderPlayFromPicture(m_state->SettingText(urlSetting), value);
+}
+
+STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPicture(LONG value) {
+  return PlayFromPictureWith(&JpegReceiverSettings::playFromPictureUrl, value);
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::PlayFromPictureAlt(LONG value) {
-  if (m_build.IsCamera()) {
-    m_pauseMark = 0;
-    return S_OK;
-  }
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.playFromPictureAltUrl;
-  }
-  return RecorderPlayFromPicture(url, value);
+  return PlayFromPictureWith(&JpegReceiverSettings::playFromPictureAltUrl, value);
 }
 
 // The recorder's privacy mask: the mask text goes to the device as "MASK=".
 STDMETHODIMP CJpegHttpReceiverFilter::put_Mask(char* text) {
   if (m_build.IsCamera()) return S_OK;
-  CString maskUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    maskUrl = m_state->settings.maskUrl;
-  }
+  const CString maskUrl = m_state->SettingText(&JpegReceiverSettings::maskUrl);
   if (maskUrl.IsEmpty()) return S_OK;
   CString url;
   if (!AppendLimitedParameter(maskUrl, "MASK=" + EncodeQueryValue(text), kSettingUrlLimit, "put_Mask", &url)) {
@@ -175,7 +161,7 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_AliveCheck(LONG value) {
     if (m_state->settings.aliveCheckUrl.IsEmpty()) return S_OK;
   }
   if (value == 1) {
-    StartAliveCheck(*m_state, m_commandClient, &m_requestLock);
+    StartAliveCheck(*m_state, m_commandClient);
   } else {
     StopAliveCheck(*m_state);
   }

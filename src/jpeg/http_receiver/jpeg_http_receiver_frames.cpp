@@ -29,11 +29,7 @@ void FormatUtc(LONGLONG seconds, char* out, size_t size) {
 
 const JpegFrameHeader& CJpegHttpReceiverFilter::ChosenRecord(const JpegFrameHeader& live,
                                                              const JpegFrameHeader& shown) const {
-  LONG continuous = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    continuous = m_state->settings.continuousPlay;
-  }
+  const LONG continuous = m_state->SettingNumber(&JpegReceiverSettings::continuousPlay);
   return continuous == 1 && m_state->endShown != 0 ? shown : live;
 }
 
@@ -94,11 +90,7 @@ STDMETHODIMP CJpegHttpReceiverFilter::get_FrameHundredths(LONG* value) {
 
 STDMETHODIMP CJpegHttpReceiverFilter::GetFrameTimeText(char* text) {
   if (text == nullptr) return E_POINTER;
-  LONG direction = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    direction = m_state->settings.playDirection;
-  }
+  const LONG direction = m_state->SettingNumber(&JpegReceiverSettings::playDirection);
   CAutoLock guard(&m_state->lastPictureLock);
   const JpegFrameHeader& record = ChosenRecord(m_state->liveRecord, m_state->shownRecord);
   text[0] = '\0';

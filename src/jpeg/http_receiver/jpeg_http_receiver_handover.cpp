@@ -26,11 +26,7 @@ CString CJpegHttpReceiverFilter::RefreshModelCode() {
 }
 
 BOOL CJpegHttpReceiverFilter::SendPlaybackRequest(const CString& url, DWORD parts) {
-  LONG deviceControl = 1;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    deviceControl = m_state->settings.deviceControl;
-  }
+  const LONG deviceControl = m_state->SettingNumber(&JpegReceiverSettings::deviceControl);
   // Without device control the playback stays on this side: nothing is sent.
   if (url.IsEmpty() || deviceControl != 1) return TRUE;
   CommandAnswer answer;
@@ -53,16 +49,8 @@ BOOL CJpegHttpReceiverFilter::LoginIdModeUrl(const CString& configured, CString*
     return TRUE;
   }
   if (mode != 1) return FALSE;
-  LONG direction = 1;
-  LONG speed = 1;
-  LONG smooth = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    direction = m_state->settings.playDirection;
-    speed = m_state->settings.playSpeed;
-    smooth = m_state->settings.smoothMode;
-  }
-  return BuildDirectionUrl(configured, direction, speed, smooth == 1, out);
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  return BuildDirectionUrl(configured, settings.playDirection, settings.playSpeed, settings.smoothMode == 1, out);
 }
 
 HRESULT CJpegHttpReceiverFilter::HandOverAndWait(LONG command, LONG mode) {

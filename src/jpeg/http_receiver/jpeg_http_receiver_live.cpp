@@ -1,9 +1,9 @@
 // Live view of the JPEG HTTP receivers: the live-start request and the channel checks, the
 // hand-over to the receive thread, and the stop with the live-stop request.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_number.h"
 #include "common/login_answer.h"
 #include "common/session_request.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
@@ -11,10 +11,13 @@
 
 namespace {
 
-// The number after "CAM=" in a URL (0 when there is none): the channel it streams.
+// The number after "CAM=" in a URL (0 when there is none or it does not fit 32 bits): the
+// channel it streams.
 LONG ChannelOf(const CString& url) {
   const int at = url.Find("CAM=");
-  return at < 0 ? 0 : std::atol(static_cast<LPCSTR>(url) + at + 4);
+  LONG channel = 0;
+  if (at < 0 || !ReadDecimalNumber(static_cast<LPCSTR>(url) + at + 4, &channel)) return 0;
+  return channel;
 }
 
 CString ChannelSettingName(LPCSTR format, LONG channel) {
@@ -23,21 +26,19 @@ CString ChannelSettingName(LPCSTR format, LONG channel) {
   return name;
 }
 
-// The recorders' device rate of a channel in pictures a second: "ALL" is the full 30.
+// The recorders' device rate of a channel in pictures a second: "ALL" is the full 30; a
+// number out of range is a malformed value and gives 0, as an empty one does.
 LONG DeviceRateOf(const CString& value) {
   if (value.IsEmpty()) return 0;
   if (value == "ALL") return 30;
-  return std::atol(value) / 10;
+  LONG tenths = 0;
+  return ReadDecimalNumber(value, &tenths) ? tenths / 10 : 0;
 }
 
 }  // namespace
 
 BOOL CJpegHttpReceiverFilter::ChannelCarriesOtherCodec() {
-  CString streamUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    streamUrl = m_state->settings.liveStreamUrl;
-  }
+  CString streamUrl = m_state->SettingText(&JpegReceiverSettings::liveStreamUrl);
   const CString modelText = RefreshModelCode();
   LPCSTR model = modelText;
   char codec[256] = {};
@@ -57,17 +58,11 @@ BOOL CJpegHttpReceiverFilter::ChannelCarriesOtherCodec() {
 }
 
 HRESULT CJpegHttpReceiverFilter::AppendSkipParameter() {
-  LONG requested = 0;
-  LONG deviceControl = 1;
-  CString rateQueryUrl;
-  CString streamUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    requested = m_state->settings.requestRate;
-    deviceControl = m_state->settings.deviceControl;
-    rateQueryUrl = m_state->settings.rateQueryUrl;
-    streamUrl = m_state->settings.liveStreamUrl;
-  }
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  const LONG requested = settings.requestRate;
+  const LONG deviceControl = settings.deviceControl;
+  const CString& rateQueryUrl = settings.rateQueryUrl;
+  CString streamUrl = settings.liveStreamUrl;
   if (requested == 0 || streamUrl.IsEmpty()) return S_OK;
   LONG deviceRate = DeviceRateOf(SettingText(ChannelSettingName("LIVE_RATE_%02dCH", ChannelOf(streamUrl))));
   CommandAnswer answer;
@@ -138,11 +133,7 @@ HRESULT CJpegHttpReceiverFilter::StartReceiving() {
 }
 
 HRESULT CJpegHttpReceiverFilter::RecorderStartLive() {
-  CString liveStartUrl;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    liveStartUrl = m_state->settings.liveStartUrl;
-  }
+  CString liveStartUrl = m_state->SettingText(&JpegReceiverSettings::liveStartUrl);
   if (!liveStartUrl.IsEmpty()) {
     CommandAnswer answer;
     if (!BuildSessionRequest(liveStartUrl, &answer.size, answer.text.get(), TRUE, FALSE, TRUE)) return E_FAIL;
@@ -162,7 +153,8 @@ HRESULT CJpegHttpReceiverFilter::CameraStartLive() {
     liveStartUrl = m_state->settings.liveStartUrl;
   }
   // Identifiers -1 to -4 mark a camera session that failed.
-  const LONG session = sessionId.IsEmpty() ? 0 : std::atol(sessionId);
+  LONG session = 0;
+  if (!sessionId.IsEmpty() && !ReadDecimalNumber(sessionId, &session)) session = 0;
   if (session <= -1 && session >= -4) return static_cast<HRESULT>(-10 + session);
   if (!liveStartUrl.IsEmpty()) {
     CommandAnswer answer;
@@ -209,11 +201,7 @@ STDMETHODIMP CJpegHttpReceiverFilter::StopLive() {
     AbortHttpRequest(m_state->streamClient);
     AbortHttpRequest(m_commandClient);
   }
-  LONG timeout = 0;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    timeout = m_state->settings.timeout;
-  }
+  const LONG timeout = m_state->SettingNumber(&JpegReceiverSettings::timeout);
   WaitForSingleObject(m_state->cycleDoneEvent, timeout == 0 ? 10000 : static_cast<DWORD>(timeout) * 1000);
   m_state->streamMode = kModeIdle;
   ResetEvent(m_state->stopEvent);

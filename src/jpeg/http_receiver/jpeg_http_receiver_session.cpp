@@ -18,7 +18,7 @@ BOOL CJpegHttpReceiverFilter::SendDecorated(const CString& url, const SessionReq
     return FALSE;
   }
   m_commandMarked = 1;
-  return SendCommandRequest(settings, m_commandClient, &m_requestLock, decorated, size, answer);
+  return SendCommandRequest(settings, m_commandClient, &m_state->requestLock, decorated, size, answer);
 }
 
 BOOL CJpegHttpReceiverFilter::BuildSessionRequest(const CString& url, DWORD* size, LPSTR answer, BOOL session,
@@ -38,11 +38,7 @@ CString CJpegHttpReceiverFilter::SettingText(const CString& name) {
 }
 
 BOOL CJpegHttpReceiverFilter::FetchSettings(BOOL session) {
-  CString url;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    url = m_state->settings.settingsUrl;
-  }
+  CString url = m_state->SettingText(&JpegReceiverSettings::settingsUrl);
   CommandAnswer answer;
   const BOOL sent = m_build.IsCamera() ? BuildCameraRequest(url, &answer.size, answer.text.get(), FALSE)
                                        : BuildSessionRequest(url, &answer.size, answer.text.get(), session, FALSE, FALSE);
@@ -91,14 +87,12 @@ class JpegLoginRequests final : public IRecorderLoginRequests {
 }  // namespace
 
 HRESULT CJpegHttpReceiverFilter::RecorderLogin() {
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
   RecorderLoginUrls urls;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    urls.sessionId = m_state->settings.sessionId;
-    urls.loginPageUrl = m_state->settings.loginPageUrl;
-    urls.loginUrl = m_state->settings.loginUrl;
-    urls.parameterUrl = m_state->settings.settingsUrl;
-  }
+  urls.sessionId = settings.sessionId;
+  urls.loginPageUrl = settings.loginPageUrl;
+  urls.loginUrl = settings.loginUrl;
+  urls.parameterUrl = settings.settingsUrl;
   JpegLoginRequests requests(
       [this](const CString& url, BOOL session, BOOL login, CommandAnswer* answer) {
         return BuildSessionRequest(url, &answer->size, answer->text.get(), session, login, FALSE);

@@ -9,6 +9,12 @@
 
 using namespace jpeg_access;
 
+namespace {
+
+// The largest pacing factor: the fastest play speed's span (1 to 200) the other way.
+constexpr double kMostPlayRate = 200.0;
+
+}  // namespace
 
 // Connection.
 STDMETHODIMP CJpegHttpReceiverFilter::get_ProxyMode(LONG* value) { return GetNumber(m_state->settingsLock, m_state->settings.proxyMode, value); }
@@ -50,11 +56,16 @@ STDMETHODIMP CJpegHttpReceiverFilter::put_NotifyWindow(HWND window) {
 // Statistics and notices.
 STDMETHODIMP CJpegHttpReceiverFilter::put_FrameRatePeriod(LONG value) {
   if (value < 0 || value > 60) return E_FAIL;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    m_state->settings.frameRatePeriod = value;
+  CAutoLock guard(&m_state->settingsLock);
+  m_state->settings.frameRatePeriod = value;
+  FrameRateStatistics& rate = m_state->rate;
+  if (value == 0) {
+    rate = FrameRateStatistics{};  // the averaging stops and starts afresh
+  } else {
+    // The rates measured so far stay; the ring is cut to the new period.
+    rate.filled = rate.filled < value ? rate.filled : value;
+    rate.index %= value;
   }
-  m_state->ResetFrameRate();
   return S_OK;
 }
 
@@ -257,12 +268,17 @@ STDMETHODIMP CJpegHttpReceiverFilter::get_EndShown(LONG* value) {
 
 STDMETHODIMP CJpegHttpReceiverFilter::put_LagThreshold(LONG value) {
   CAutoLock guard(&m_state->settingsLock);
+  // A negative threshold would take every picture as late: it counts as 0, clearing the
+  // end-shown flag as 0 does.
   m_state->settings.lagThreshold = value > 30000 ? 30000 : value < 0 ? 0 : value;
-  if (value == 0) m_state->endShown = 0;
+  if (value <= 0) m_state->endShown = 0;
   return S_OK;
 }
 
 STDMETHODIMP CJpegHttpReceiverFilter::put_PlayRate(double value) {
+  // The factor stretches the pacing wait: a number the timer can take, no more than the play
+  // speeds span (the comparison also refuses NaN).
+  if (!(value >= 0.0 && value <= kMostPlayRate)) return E_FAIL;
   CAutoLock guard(&m_state->settingsLock);
   m_state->settings.playRate = value;
   m_state->speedFactor = value;

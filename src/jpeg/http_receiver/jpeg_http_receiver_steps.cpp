@@ -63,17 +63,11 @@ HRESULT CJpegHttpReceiverFilter::RecorderPlayFromPicture(const CString& configur
   if (remembered == 5) remembered = 6;
   RecorderPausePlay();
   ResetFrameQueue();
-  LONG continuous = 1;
-  LONG model = 0;
-  LONG smooth = 0;
-  LONG direction = 1;
-  {
-    CAutoLock guard(&m_state->settingsLock);
-    continuous = m_state->settings.continuousPlay;
-    model = m_state->settings.modelCode;
-    smooth = m_state->settings.smoothMode;
-    direction = m_state->settings.playDirection;
-  }
+  const JpegReceiverSettings settings = m_state->SettingsSnapshot();
+  const LONG continuous = settings.continuousPlay;
+  const LONG model = settings.modelCode;
+  const LONG smooth = settings.smoothMode;
+  const LONG direction = settings.playDirection;
   JpegFrameHeader picture;
   {
     CAutoLock guard(&m_state->lastPictureLock);

@@ -120,6 +120,21 @@ void JpegReceiverState::CountPictureForRate() {
   rate.count = 0;
 }
 
+CString JpegReceiverState::SettingText(CString JpegReceiverSettings::*field) {
+  CAutoLock guard(&settingsLock);
+  return settings.*field;
+}
+
+LONG JpegReceiverState::SettingNumber(LONG JpegReceiverSettings::*field) {
+  CAutoLock guard(&settingsLock);
+  return settings.*field;
+}
+
+JpegReceiverSettings JpegReceiverState::SettingsSnapshot() {
+  CAutoLock guard(&settingsLock);
+  return settings;
+}
+
 SessionRequestSettings JpegReceiverState::CommandSettings() {
   SessionRequestSettings out;
   CAutoLock guard(&settingsLock);

@@ -140,6 +140,10 @@ class JpegReceiverState {
   void ResetFrameRate();
   // The settings a command request is sent with.
   SessionRequestSettings CommandSettings();
+  // One setting, or all of them at one moment, copied under the settings lock.
+  CString SettingText(CString JpegReceiverSettings::*field);
+  LONG SettingNumber(LONG JpegReceiverSettings::*field);
+  JpegReceiverSettings SettingsSnapshot();
 
   static constexpr LONG kFrameQueueLimit = 30;
 
@@ -148,6 +152,9 @@ class JpegReceiverState {
   CCritSec settingsLock;
   JpegReceiverSettings settings;
   FrameRateStatistics rate;  // under settingsLock
+  // Serialises the command client's requests: the host's commands and the alive-check polls.
+  // It lives here, with everything else an alive check left running at destruction uses.
+  CCritSec requestLock;
 
   // Written without a lock by the host.
   std::atomic<LONG> pictureTimeStamps{0};

@@ -5,7 +5,6 @@
 
 #include <new>
 
-#include "common/filter_factory.h"
 #include "common/live_source_state.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -21,13 +20,11 @@ CUnknown* CALLBACK CreateRtpReceiverTrcam(LPUNKNOWN outer, HRESULT* phr) {
 }
 
 CUnknown* CALLBACK korfilters::c_core_main::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) c_core_main(outer, &hr), hr, phr);
+  return CreateFilter<c_core_main>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) c_core_main(o, h); });
 }
 
 CUnknown* CALLBACK camfilters::c_core_main::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) c_core_main(outer, &hr), hr, phr);
+  return CreateFilter<c_core_main>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) c_core_main(o, h); });
 }
 
 CRtpReceiverFilter::CRtpReceiverFilter(const RtpReceiverBuild& build, LPUNKNOWN outer, HRESULT* phr)

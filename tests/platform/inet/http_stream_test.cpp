@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "inet_exchange.h"
 #include "multipart_stream.h"
@@ -85,6 +87,45 @@ TEST(FiniteBody, AvailableIsZeroAtTheEnd) {
   EXPECT_EQ(inet_test::ReadAll(*e.file), "short body");
   EXPECT_EQ(e.file->GetLength(), 0u);
 }
+
+// A device that closes the connection right behind its answer: libcurl may have taken the
+// last bytes and closed the socket before the caller reads them. The request still gives its
+// socket (as it was) while bytes are unread, as WinINet does for an open request, and every
+// byte is read.
+class ClosedRightBehindTheAnswer : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ClosedRightBehindTheAnswer, SocketIsGivenWhileUnreadBytesRemain) {
+  const std::string body(GetParam(), 'b');
+  std::atomic<bool> closed{false};
+  RawTcpServer server([&](int fd, const std::atomic<bool>&) {
+    inet_test::ReadHead(fd);
+    inet_test::SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    shutdown(fd, SHUT_WR);
+    closed = true;
+  });
+  Exchange e = OpenRequest("127.0.0.1", server.Port(), "/");
+  e.file->SendRequest();
+  const auto deadline = steady_clock::now() + seconds(10);
+  while (!closed && steady_clock::now() < deadline) std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_TRUE(closed);
+  std::string got;
+  std::vector<char> buffer;
+  // As the receive thread reads: what is there, each read behind a look at the socket.
+  while (ULONGLONG available = e.file->GetLength()) {
+    INTERNET_DIAGNOSTIC_SOCKET_INFO info{};
+    DWORD size = sizeof info;
+    ASSERT_TRUE(e.file->QueryOption(INTERNET_OPTION_DIAGNOSTIC_SOCKET_INFO, &info, &size))
+        << GetLastError() << " after " << got.size() << " bytes";
+    EXPECT_EQ(info.DestPort, static_cast<DWORD>(server.Port()));
+    buffer.resize(available);
+    const UINT n = e.file->Read(buffer.data(), static_cast<UINT>(available));
+    ASSERT_GT(n, 0u);
+    got.append(buffer.data(), n);
+  }
+  EXPECT_EQ(got, body);
+}
+
+INSTANTIATE_TEST_SUITE_P(BodySizes, ClosedRightBehindTheAnswer, ::testing::Values(size_t{1000}, size_t{300000}));
 
 // A stalled stream: the head, one part, then nothing until the client goes.
 RawTcpServer StalledServer() {

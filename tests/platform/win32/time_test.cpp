@@ -153,13 +153,20 @@ TEST(FileTime, SystemTimeAgreesWithTheCLibraryClock) {
   EXPECT_LE(seconds > c_now ? seconds - c_now : c_now - seconds, 2u);
 
   // Read between two C library readings of the same second, so that no boundary lies between.
+  // The readings use the precise clock: time() reads the coarse one, which can still show the
+  // last second a few milliseconds after the precise clock has passed the boundary.
+  const auto seconds_now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
   SYSTEMTIME utc{};
   time_t before = 0;
   time_t after = 1;
   while (before != after) {
-    before = time(nullptr);
+    before = seconds_now();
     GetSystemTime(&utc);
-    after = time(nullptr);
+    after = seconds_now();
   }
   struct tm broken {};
   gmtime_r(&before, &broken);

@@ -3,18 +3,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
-// The factory account is an operator setting: each value can be replaced, an empty one keeps
-// the factory value. (Read once per process; ctest runs every test in a process of its own.)
+namespace {
+
+// Sets (or, for nullptr, removes) the three settings for one case and restores none: each
+// case states all three.
+void SetAccountSettings(const char* recorder, const char* camera, const char* password) {
+  const std::pair<const char*, const char*> settings[] = {
+      {"LUMORA_DEVICE_RECORDER_USER", recorder}, {"LUMORA_DEVICE_CAMERA_USER", camera},
+      {"LUMORA_DEVICE_PASSWORD", password}};
+  for (const auto& [name, value] : settings) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+}
+
+}  // namespace
+
+// The factory account is an operator setting: each value can be replaced, an empty or absent
+// one keeps the factory value.
 TEST(DeviceAccount, SettingsReplaceTheFactoryAccount) {
-  setenv("LUMORA_DEVICE_PASSWORD", "site-secret", 1);
-  setenv("LUMORA_DEVICE_CAMERA_USER", "", 1);
-  unsetenv("LUMORA_DEVICE_RECORDER_USER");
-  const DeviceAccountDefaults& account = DefaultDeviceAccount();
-  EXPECT_STREQ(account.password, "site-secret");
-  EXPECT_STREQ(account.cameraUser, "admin");
-  EXPECT_STREQ(account.recorderUser, "ADMIN");
-  unsetenv("LUMORA_DEVICE_PASSWORD");
-  unsetenv("LUMORA_DEVICE_CAMERA_USER");
+  struct Case {
+    const char* recorder;
+    const char* camera;
+    const char* password;
+    const char* wantRecorder;
+    const char* wantCamera;
+    const char* wantPassword;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "ADMIN", "admin", "80706"},
+      {nullptr, "", "site-secret", "ADMIN", "admin", "site-secret"},
+      {"operator", "viewer", "", "operator", "viewer", "80706"},
+  };
+  for (const Case& c : cases) {
+    SetAccountSettings(c.recorder, c.camera, c.password);
+    const DeviceAccountDefaults account = ReadDeviceAccount();
+    EXPECT_EQ(std::string(account.recorderUser), c.wantRecorder);
+    EXPECT_EQ(std::string(account.cameraUser), c.wantCamera);
+    EXPECT_EQ(std::string(account.password), c.wantPassword);
+  }
+  SetAccountSettings(nullptr, nullptr, nullptr);
 }

@@ -6,7 +6,7 @@
 #include <streams.h>
 
 #include "module/module_app.h"
-#include "qmx/decoder_core_context.h"
+#include "qmx/core/decoder_core_context.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved);
 
@@ -20,7 +20,7 @@ TEST(ModuleEntry, AttachAndDetachTwiceSetUpAndFreeTheDecoderCore) {
     EXPECT_TRUE(g_extensionModule.bInitialized) << cycle;
     EXPECT_EQ(g_hInst, instance) << cycle;  // the class library's entry ran last
     // The slot table points into the work area, the last slot ending at its end.
-    EXPECT_EQ(context->slots[35] + kDecoderCoreSlotBytes, context->workArea + kDecoderCoreWorkAreaBytes);
+    EXPECT_EQ(reinterpret_cast<BYTE*>(context->slots[35] + 1), context->workArea + kDecoderCoreWorkAreaBytes);
     EXPECT_EQ(context->workArea[kDecoderCoreWorkAreaBytes - 1], 0);  // zero-filled
     EXPECT_TRUE(DllMain(instance, DLL_THREAD_ATTACH, nullptr));
     EXPECT_TRUE(DllMain(instance, DLL_PROCESS_DETACH, nullptr)) << cycle;

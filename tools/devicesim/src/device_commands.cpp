@@ -2,6 +2,7 @@
 // session, and the camera's name overlay and black-and-white switch.
 #include <ctime>
 
+#include "camera_commands.h"
 #include "device_impl.h"
 #include "device_playback.h"
 
@@ -12,18 +13,15 @@ namespace {
 constexpr const char* kText = "text/plain";
 constexpr const char* kOk = "OK\r\n";
 
-bool IsBlackWhiteMode(const std::string& mode) {
-  return mode == "on" || mode == "auto1" || mode == "auto2" || mode == "auto" || mode == "off";
-}
-
 }  // namespace
 
 void DeviceSimulator::Impl::RegisterCommandRoutes(httplib::Server& server) {
   if (config.kind == DeviceKind::kRecorder) {
     server.Get(DevicePaths::kPlay, [this](const httplib::Request& request, httplib::Response& response) {
-      const std::string session = SessionOf(request);
+      const std::string session = DeviceLogin::SessionOf(request);
+      const bool known = login.SessionKnown(session);
       std::lock_guard<std::mutex> guard(lock);
-      if (!SessionKnownLocked(session)) {
+      if (!known) {
         response.status = 401;
         return;
       }
@@ -39,9 +37,10 @@ void DeviceSimulator::Impl::RegisterCommandRoutes(httplib::Server& server) {
       response.set_content(modeQuery ? PlayModeAnswer(state) : kOk, kText);
     });
     server.Get(DevicePaths::kMask, [this](const httplib::Request& request, httplib::Response& response) {
-      const std::string session = SessionOf(request);
+      const std::string session = DeviceLogin::SessionOf(request);
+      const bool known = login.SessionKnown(session);
       std::lock_guard<std::mutex> guard(lock);
-      if (!SessionKnownLocked(session)) {
+      if (!known) {
         response.status = 401;
       } else if (!request.has_param("MASK")) {
         response.status = 400;
@@ -53,25 +52,19 @@ void DeviceSimulator::Impl::RegisterCommandRoutes(httplib::Server& server) {
     return;
   }
   server.Get(DevicePaths::kCameraId, [this](const httplib::Request& request, httplib::Response& response) {
-    const bool hasDisplay = request.has_param("camid_display");
-    const std::string display = request.get_param_value("camid_display");
-    if ((hasDisplay && display != "0" && display != "1") || (!hasDisplay && !request.has_param("camid"))) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!ApplyCameraIdCommand(request, &camera)) {
       response.status = 400;
       return;
     }
-    std::lock_guard<std::mutex> guard(lock);
-    if (hasDisplay) camera.idDisplay = display == "1" ? 1 : 0;
-    if (request.has_param("camid")) camera.id = request.get_param_value("camid");
     response.set_content(kOk, kText);
   });
   server.Get(DevicePaths::kBlackWhite, [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string mode = request.get_param_value("black_white");
-    if (!IsBlackWhiteMode(mode)) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!ApplyBlackWhiteCommand(request, &camera)) {
       response.status = 400;
       return;
     }
-    std::lock_guard<std::mutex> guard(lock);
-    camera.blackWhite = mode;
     response.set_content(kOk, kText);
   });
 }

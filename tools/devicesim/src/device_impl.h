@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "device_login.h"
 #include "device_server.h"
 #include "device_tls.h"
 #include "devicesim/device_simulator.h"
@@ -13,19 +14,19 @@
 namespace devicesim {
 
 struct DeviceSimulator::Impl {
-  Impl(DeviceConfig& config, DeviceFaults& faults) : config(config), faults(faults) {}
+  Impl(DeviceConfig& config, DeviceFaults& faults)
+      : config(config),
+        faults(faults),
+        login({config.user, config.password, config.loginKey, config.sessionOnLoginPage}) {}
 
   DeviceConfig& config;
   DeviceFaults& faults;
   std::unique_ptr<TlsIdentity> tls;
   DeviceServer front;
+  DeviceLogin login;
   const std::atomic<bool>& stopping = front.Stopping();
 
   mutable std::mutex lock;
-  std::vector<std::string> sessions;
-  int nextSession = 4100;
-  std::string loginKey;
-  std::string password;
   std::function<void(uint32_t, std::chrono::steady_clock::time_point)> pictureHook;
   std::map<std::string, PlayState> playback;  // by session
   CameraState camera;
@@ -40,14 +41,7 @@ struct DeviceSimulator::Impl {
   // Routes and requests.
   void RegisterRoutes(httplib::Server& server);
   void RegisterCommandRoutes(httplib::Server& server);
-  // The session a request names with "UID=" or "SID=" (empty when it names none).
-  static std::string SessionOf(const httplib::Request& request);
-  bool HasSession(const httplib::Request& request) const;
-  bool SessionKnownLocked(const std::string& session) const;  // `lock` held
-  bool BasicAuthorizationMatches(const httplib::Request& request) const;
-  std::string IssueSession();
   std::string SettingsText() const;
-  std::string User() const;
 
   // Streams: `pictures` < 0 streams until the client goes.
   enum class PictureTimes {
@@ -62,6 +56,9 @@ struct DeviceSimulator::Impl {
     uint32_t startSeconds = 0;     // kFromStart
     uint16_t startHundredths = 0;
     std::string session;           // kSession
+    // The answer ends with the multipart close delimiter (RFC 2046 section 5.1.1), as a live
+    // stream that the device ends does; playback answers end with their picture.
+    bool closeDelimiter = false;
   };
   // The plan of a live-stream request: live pictures at the asked rate, or playback for a
   // recorder session that plays.

@@ -50,15 +50,16 @@ std::vector<uint8_t> EncodeFrameHeaderTags(const FrameHeader& header) {
   return out;
 }
 
-std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& tags) {
+std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& tags,
+                                       size_t spareBytes) {
   if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) throw std::invalid_argument("not a JPEG picture");
-  // The segment length counts itself and two trailing bytes that the devices leave unused.
-  const size_t segment = tags.size() + 4;
+  // The segment length counts itself, the tags and the spare bytes.
+  const size_t segment = 2 + tags.size() + spareBytes;
   if (segment > 0xFFFF) throw std::invalid_argument("frame header too long");
   std::vector<uint8_t> out = {0xFF, 0xD8, 0xFF, 0xFE};
   Put16(out, static_cast<uint32_t>(segment));
   out.insert(out.end(), tags.begin(), tags.end());
-  out.insert(out.end(), {0x00, 0x00});
+  out.insert(out.end(), spareBytes, 0x00);
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
 }

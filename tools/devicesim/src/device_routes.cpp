@@ -1,9 +1,5 @@
 // The device's request handling outside the picture streams: login page, login, settings,
 // logout, live start and stop, alive check, snapshot and the picture streams.
-#include <strings.h>
-
-#include <algorithm>
-
 #include "device_codes.h"
 #include "device_impl.h"
 #include "devicesim/device_picture.h"
@@ -15,40 +11,6 @@ namespace {
 constexpr const char* kText = "text/plain";
 
 }  // namespace
-
-std::string DeviceSimulator::Impl::SessionOf(const httplib::Request& request) {
-  if (request.has_param("UID")) return request.get_param_value("UID");
-  if (request.has_param("SID")) return request.get_param_value("SID");
-  return {};
-}
-
-bool DeviceSimulator::Impl::HasSession(const httplib::Request& request) const {
-  const std::string session = SessionOf(request);
-  std::lock_guard<std::mutex> guard(lock);
-  return SessionKnownLocked(session);
-}
-
-bool DeviceSimulator::Impl::SessionKnownLocked(const std::string& session) const {
-  return std::find(sessions.begin(), sessions.end(), session) != sessions.end();
-}
-
-bool DeviceSimulator::Impl::BasicAuthorizationMatches(const httplib::Request& request) const {
-  std::string expected;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    expected = "Basic " + Base64(User() + ":" + password);
-  }
-  return request.get_header_value("Authorization") == expected;
-}
-
-std::string DeviceSimulator::Impl::User() const { return config.user; }
-
-std::string DeviceSimulator::Impl::IssueSession() {
-  std::lock_guard<std::mutex> guard(lock);
-  std::string session = std::to_string(nextSession++);
-  sessions.push_back(session);
-  return session;
-}
 
 std::string DeviceSimulator::Impl::SettingsText() const {
   std::string text = "MODEL=" + config.model + "\r\n";
@@ -62,35 +24,10 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   server.set_keep_alive_timeout(1);
   const bool recorder = config.kind == DeviceKind::kRecorder;
 
-  server.Get(DevicePaths::kLoginPage, [this](const httplib::Request&, httplib::Response& response) {
-    std::string key;
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      key = loginKey;
-    }
-    std::string page = "<html>\n<head>\n<script type=\"text/javascript\">\n";
-    if (config.sessionOnLoginPage) page += "\t\t\tvar strSession = \"UID=" + IssueSession() + "\";\n";
-    page += "\t\t\tvar strKey = \"" + key + "\";\n";
-    page += "</script>\n</head>\n<body>login</body>\n</html>\n";
-    response.set_content(page, "text/html");
-  });
-
-  server.Get(DevicePaths::kLogin, [this](const httplib::Request& request, httplib::Response& response) {
-    std::string key;
-    std::string pass;
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      key = loginKey;
-      pass = password;
-    }
-    const bool ok = request.get_param_value("KEY") == key &&
-                    request.get_param_value("USER") == ScrambleForDevice(User(), key) &&
-                    request.get_param_value("PASS") == ScrambleForDevice(pass, key);
-    response.set_content(ok ? "UID=" + IssueSession() + "\r\n" : std::string("ERROR=AUTH\r\n"), kText);
-  });
+  login.RegisterRoutes(server, DevicePaths::kLoginPage, DevicePaths::kLogin);
 
   server.Get(DevicePaths::kSettings, [this, recorder](const httplib::Request& request, httplib::Response& response) {
-    if (recorder && !HasSession(request)) {
+    if (recorder && !login.HasSession(request)) {
       response.status = 401;
       return;
     }
@@ -98,15 +35,15 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   });
 
   server.Get(DevicePaths::kLogout, [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string session = SessionOf(request);
+    const std::string session = DeviceLogin::SessionOf(request);
+    login.EndSession(session);
     std::lock_guard<std::mutex> guard(lock);
-    sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
     playback.erase(session);
     response.set_content("OK\r\n", kText);
   });
 
   auto command = [this, recorder](const httplib::Request& request, httplib::Response& response) {
-    response.status = recorder && !HasSession(request) ? 401 : 204;
+    response.status = recorder && !login.HasSession(request) ? 401 : 204;
   };
   server.Get(DevicePaths::kLiveStart, command);
   server.Get(DevicePaths::kLiveStop, command);
@@ -120,7 +57,7 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   });
 
   server.Get(DevicePaths::kLiveStream, [this, recorder](const httplib::Request& request, httplib::Response& response) {
-    const bool allowed = recorder ? HasSession(request) : BasicAuthorizationMatches(request);
+    const bool allowed = recorder ? login.HasSession(request) : login.BasicAuthorizationMatches(request);
     if (!allowed) {
       response.status = 401;
       if (!recorder) response.set_header("WWW-Authenticate", "Basic realm=\"camera\"");
@@ -130,7 +67,7 @@ void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   });
 
   server.Get(DevicePaths::kPlayStream, [this, recorder](const httplib::Request& request, httplib::Response& response) {
-    if (recorder && !HasSession(request)) {
+    if (recorder && !login.HasSession(request)) {
       response.status = 401;
       return;
     }

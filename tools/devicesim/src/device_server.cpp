@@ -53,6 +53,11 @@ void DeviceServer::Stop() {
   running_ = false;
 }
 
+std::string DeviceServer::BaseUrl(const std::string& host, bool tls) const {
+  const bool v6 = host.find(':') != std::string::npos;
+  return std::string(tls ? "https://" : "http://") + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port_);
+}
+
 void DeviceServer::Record(const httplib::Request& request) {
   RecordedRequest record;
   record.method = request.method;

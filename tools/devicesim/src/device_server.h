@@ -34,6 +34,8 @@ class DeviceServer {
   // Set while the server stops: long answers end at once.
   const std::atomic<bool>& Stopping() const { return stopping_; }
   int Port() const { return port_; }
+  // "http://host:port" (https with TLS; an IPv6 host in brackets).
+  std::string BaseUrl(const std::string& host, bool tls) const;
 
   std::vector<RecordedRequest> Requests() const;
   std::vector<RecordedRequest> RequestsFor(const std::string& path) const;

@@ -19,8 +19,6 @@ DeviceSimulator::DeviceSimulator(DeviceConfig config) : config_(std::move(config
   if (config_.user.empty()) config_.user = config_.kind == DeviceKind::kRecorder ? "ADMIN" : "admin";
   if (config_.distinctPictures < 1) config_.distinctPictures = 1;
   impl_ = std::make_unique<Impl>(config_, faults_);
-  impl_->loginKey = config_.loginKey;
-  impl_->password = config_.password;
   impl_->recordingEnd = config_.recordingEndSeconds;
   for (int i = 0; i < config_.distinctPictures; ++i) {
     impl_->pictures.push_back(EncodeTestJpeg(config_.width, config_.height, static_cast<uint32_t>(i), config_.quality));
@@ -46,9 +44,7 @@ bool DeviceSimulator::Running() const { return impl_->front.Running(); }
 int DeviceSimulator::Port() const { return impl_->front.Port(); }
 
 std::string DeviceSimulator::BaseUrl() const {
-  const bool v6 = config_.host.find(':') != std::string::npos;
-  const std::string host = v6 ? "[" + config_.host + "]" : config_.host;
-  return std::string(config_.tls ? "https://" : "http://") + host + ":" + std::to_string(Port());
+  return impl_->front.BaseUrl(config_.host, config_.tls);
 }
 
 std::string DeviceSimulator::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }
@@ -64,15 +60,9 @@ bool DeviceSimulator::WriteCertificatePem(const std::string& path) const {
 
 void DeviceSimulator::SetStatusOverride(const std::string& path, int status) { impl_->front.SetStatusOverride(path, status); }
 
-void DeviceSimulator::SetLoginKey(const std::string& key) {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  impl_->loginKey = key;
-}
+void DeviceSimulator::SetLoginKey(const std::string& key) { impl_->login.SetLoginKey(key); }
 
-void DeviceSimulator::SetPassword(const std::string& password) {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  impl_->password = password;
-}
+void DeviceSimulator::SetPassword(const std::string& password) { impl_->login.SetPassword(password); }
 
 std::vector<RecordedRequest> DeviceSimulator::Requests() const { return impl_->front.Requests(); }
 
@@ -90,10 +80,7 @@ uint64_t DeviceSimulator::PicturesSent() const { return impl_->picturesSent; }
 uint64_t DeviceSimulator::BytesSent() const { return impl_->bytesSent; }
 int DeviceSimulator::OpenStreams() const { return impl_->openStreams; }
 
-std::vector<std::string> DeviceSimulator::Sessions() const {
-  std::lock_guard<std::mutex> guard(impl_->lock);
-  return impl_->sessions;
-}
+std::vector<std::string> DeviceSimulator::Sessions() const { return impl_->login.Sessions(); }
 
 void DeviceSimulator::SetPictureWrittenHook(std::function<void(uint32_t, std::chrono::steady_clock::time_point)> hook) {
   std::lock_guard<std::mutex> guard(impl_->lock);

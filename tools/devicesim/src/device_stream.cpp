@@ -56,7 +56,9 @@ std::vector<uint8_t> DeviceSimulator::Impl::DevicePicture(uint32_t seq, const St
     header.rawTags = {0x00, 0x05, 0x7F, 0xF0, 0x00, 0x01};  // tag 5 claiming 32,752 bytes
   }
   const std::vector<uint8_t>& jpeg = pictures[seq % pictures.size()];
-  return InsertFrameHeader(jpeg, EncodeFrameHeaderTags(header));
+  const bool fill = config.headerLayout == HeaderLayout::kTagsFillSegment ||
+                    (config.headerLayout == HeaderLayout::kAlternate && seq % 2 == 1);
+  return InsertFrameHeader(jpeg, EncodeFrameHeaderTags(header), fill ? 0 : 2);
 }
 
 void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const StreamPlan& plan) {
@@ -80,7 +82,8 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         };
         while ((faults.stall || faults.unresponsive) && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (stopping) return false;
-        if (state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures)) {
+        const bool ended = state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures);
+        if (ended && !state->plan.closeDelimiter) {
           sink.done();
           return true;
         }
@@ -90,6 +93,11 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           while (Clock::now() < due && !stopping) {
             std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(5)));
           }
+        }
+        if (ended) {
+          if (!write(std::string("--") + kBoundary + "--\r\n")) return false;
+          sink.done();
+          return true;
         }
         const uint32_t seq = sequence++;
         const uint32_t index = state->sent;

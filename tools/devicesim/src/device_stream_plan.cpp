@@ -30,7 +30,7 @@ int DeviceSimulator::Impl::PlayIntervalHundredths() const { return PictureInterv
 
 DeviceSimulator::Impl::StreamPlan DeviceSimulator::Impl::LiveStreamPlan(const httplib::Request& request) const {
   StreamPlan plan;
-  const std::string session = SessionOf(request);
+  const std::string session = DeviceLogin::SessionOf(request);
   if (config.kind == DeviceKind::kRecorder) {
     std::lock_guard<std::mutex> guard(lock);
     auto it = playback.find(session);
@@ -43,6 +43,10 @@ DeviceSimulator::Impl::StreamPlan DeviceSimulator::Impl::LiveStreamPlan(const ht
     }
   }
   plan.picturesPerSecond = config.fps;
+  if (config.livePicturesPerConnection > 0) {
+    plan.pictures = config.livePicturesPerConnection;
+    plan.closeDelimiter = true;
+  }
   // SKIP=n: the device keeps one picture in n + 1 of its own rate.
   const long skip = PositiveWholeNumber(request.get_param_value("SKIP"));
   if (skip > 0 && plan.picturesPerSecond > 0) plan.picturesPerSecond /= static_cast<double>(skip + 1);

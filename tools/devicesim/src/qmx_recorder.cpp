@@ -42,8 +42,7 @@ bool QmxRecorder::Running() const { return impl_->front.Running(); }
 int QmxRecorder::Port() const { return impl_->front.Port(); }
 
 std::string QmxRecorder::BaseUrl() const {
-  const bool v6 = config_.host.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + config_.host + "]" : config_.host) + ":" + std::to_string(Port());
+  return impl_->front.BaseUrl(config_.host, false);
 }
 
 std::string QmxRecorder::Url(const std::string& pathAndQuery) const { return BaseUrl() + pathAndQuery; }

@@ -3,7 +3,7 @@
 #include <amfilter.h>
 
 CEnumMediaTypes::CEnumMediaTypes(CBasePin* pPin, CEnumMediaTypes* pEnumMediaTypes)
-    : m_Position(0), m_pPin(pPin), m_Version(0), m_cRef(1) {
+    : m_Position(0), m_pPin(pPin), m_Version(0) {
   m_pPin->AddRef();
   if (pEnumMediaTypes == NULL) {
     m_Version = m_pPin->GetMediaTypeVersion();
@@ -15,41 +15,8 @@ CEnumMediaTypes::CEnumMediaTypes(CBasePin* pPin, CEnumMediaTypes* pEnumMediaType
 
 CEnumMediaTypes::~CEnumMediaTypes() { m_pPin->Release(); }
 
-STDMETHODIMP CEnumMediaTypes::QueryInterface(REFIID riid, void** ppv) {
-  CheckPointer(ppv, E_POINTER);
-  if (riid == IID_IEnumMediaTypes || riid == IID_IUnknown) {
-    return GetInterface(static_cast<IEnumMediaTypes*>(this), ppv);
-  }
-  *ppv = NULL;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::Release() {
-  const LONG cRef = --m_cRef;
-  if (cRef == 0) delete this;
-  return static_cast<ULONG>(cRef);
-}
-
-STDMETHODIMP CEnumMediaTypes::Clone(IEnumMediaTypes** ppEnum) {
-  CheckPointer(ppEnum, E_POINTER);
-  if (AreWeOutOfSync()) {
-    *ppEnum = NULL;
-    return VFW_E_ENUM_OUT_OF_SYNC;
-  }
-  *ppEnum = new CEnumMediaTypes(m_pPin, this);
-  return NOERROR;
-}
-
 STDMETHODIMP CEnumMediaTypes::Next(ULONG cMediaTypes, AM_MEDIA_TYPE** ppMediaTypes, ULONG* pcFetched) {
-  CheckPointer(ppMediaTypes, E_POINTER);
-  if (pcFetched != NULL) {
-    *pcFetched = 0;
-  } else if (cMediaTypes > 1) {
-    return E_INVALIDARG;
-  }
-  if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
+  if (const HRESULT hr = BeginNext(ppMediaTypes, cMediaTypes, pcFetched); hr != S_OK) return hr;
   ULONG cFetched = 0;
   while (cFetched < cMediaTypes) {
     CMediaType cmt;

@@ -3,7 +3,7 @@
 #include <amfilter.h>
 
 CEnumPins::CEnumPins(CBaseFilter* pFilter, CEnumPins* pEnumPins)
-    : m_Position(0), m_PinCount(0), m_pFilter(pFilter), m_Version(0), m_cRef(1) {
+    : m_Position(0), m_PinCount(0), m_pFilter(pFilter), m_Version(0) {
   m_pFilter->AddRef();
   if (pEnumPins == NULL) {
     m_Version = m_pFilter->GetPinVersion();
@@ -17,39 +17,8 @@ CEnumPins::CEnumPins(CBaseFilter* pFilter, CEnumPins* pEnumPins)
 
 CEnumPins::~CEnumPins() { m_pFilter->Release(); }
 
-STDMETHODIMP CEnumPins::QueryInterface(REFIID riid, void** ppv) {
-  CheckPointer(ppv, E_POINTER);
-  if (riid == IID_IEnumPins || riid == IID_IUnknown) return GetInterface(static_cast<IEnumPins*>(this), ppv);
-  *ppv = NULL;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::AddRef() { return static_cast<ULONG>(++m_cRef); }
-
-STDMETHODIMP_(ULONG) CEnumPins::Release() {
-  const LONG cRef = --m_cRef;
-  if (cRef == 0) delete this;
-  return static_cast<ULONG>(cRef);
-}
-
-STDMETHODIMP CEnumPins::Clone(IEnumPins** ppEnum) {
-  CheckPointer(ppEnum, E_POINTER);
-  if (AreWeOutOfSync()) {
-    *ppEnum = NULL;
-    return VFW_E_ENUM_OUT_OF_SYNC;
-  }
-  *ppEnum = new CEnumPins(m_pFilter, this);
-  return NOERROR;
-}
-
 STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched) {
-  CheckPointer(ppPins, E_POINTER);
-  if (pcFetched != NULL) {
-    *pcFetched = 0;
-  } else if (cPins > 1) {
-    return E_INVALIDARG;
-  }
-  if (AreWeOutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
+  if (const HRESULT hr = BeginNext(ppPins, cPins, pcFetched); hr != S_OK) return hr;
   ULONG cFetched = 0;
   while (cFetched < cPins && m_Position < m_PinCount) {
     CBasePin* pPin = m_pFilter->GetPin(m_Position++);

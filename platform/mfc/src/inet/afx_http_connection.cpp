@@ -1,46 +1,20 @@
 #include <afxinet.h>
 
-#include "afx_option_calls.h"
-
-using namespace lumora::platform::inet;
-
 CInternetConnection::CInternetConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort,
                                          DWORD_PTR dwContext)
-    : m_hConnection(nullptr), m_strServerName(pstrServer), m_nPort(nPort), m_pSession(pSession),
+    : m_strServerName(pstrServer), m_nPort(nPort), m_pSession(pSession),
       m_dwContext(dwContext) {}
 
 CInternetConnection::~CInternetConnection() { Close(); }
 
-void CInternetConnection::Close() {
-  if (HINTERNET handle = m_hConnection.exchange(nullptr)) InternetCloseHandle(handle);
-}
-
-BOOL CInternetConnection::SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags) {
-  return InternetSetOptionExA(m_hConnection, dwOption, lpBuffer, dwBufferLength, dwFlags);
-}
-
-BOOL CInternetConnection::SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags) {
-  return SetDwordOption(m_hConnection, dwOption, dwValue, dwFlags);
-}
-
-BOOL CInternetConnection::QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const {
-  return InternetQueryOptionA(m_hConnection, dwOption, lpBuffer, lpdwBufLen);
-}
-
-BOOL CInternetConnection::QueryOption(DWORD dwOption, DWORD& dwValue) const {
-  return QueryDwordOption(m_hConnection, dwOption, dwValue);
-}
-
-BOOL CInternetConnection::QueryOption(DWORD dwOption, CString& refString) const {
-  return QueryTextOption(m_hConnection, dwOption, refString);
-}
+void CInternetConnection::Close() { CloseInternetHandle(); }
 
 const LPCTSTR CHttpConnection::szHtmlVerbs[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
 
 CHttpConnection::CHttpConnection(CInternetSession* pSession, HINTERNET hConnected, LPCTSTR pstrServer,
                                  DWORD_PTR dwContext)
     : CInternetConnection(pSession, pstrServer, INTERNET_INVALID_PORT_NUMBER, dwContext) {
-  m_hConnection = hConnected;
+  m_hInternet = hConnected;
 }
 
 CHttpConnection::CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort,
@@ -52,15 +26,15 @@ CHttpConnection::CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer,
     : CInternetConnection(pSession, pstrServer, nPort, dwContext) {
   m_dwFlags = dwFlags;
   HINTERNET session = pSession != nullptr ? static_cast<HINTERNET>(*pSession) : nullptr;
-  m_hConnection = InternetConnectA(session, pstrServer, nPort, pstrUserName, pstrPassword, INTERNET_SERVICE_HTTP,
+  m_hInternet = InternetConnectA(session, pstrServer, nPort, pstrUserName, pstrPassword, INTERNET_SERVICE_HTTP,
                                    dwFlags, dwContext);
-  if (m_hConnection == nullptr) AfxThrowInternetException(dwContext);
+  if (m_hInternet == nullptr) AfxThrowInternetException(dwContext);
 }
 
 CHttpFile* CHttpConnection::OpenRequest(LPCTSTR pstrVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer,
                                         DWORD_PTR dwContext, LPCTSTR* ppstrAcceptTypes, LPCTSTR pstrVersion,
                                         DWORD dwFlags) {
-  HINTERNET request = HttpOpenRequestA(m_hConnection, pstrVerb, pstrObjectName, pstrVersion, pstrReferer,
+  HINTERNET request = HttpOpenRequestA(m_hInternet, pstrVerb, pstrObjectName, pstrVersion, pstrReferer,
                                        ppstrAcceptTypes, dwFlags | (m_dwFlags & INTERNET_FLAG_SECURE), dwContext);
   if (request == nullptr) AfxThrowInternetException(dwContext);
   return new CHttpFile(request, pstrVerb != nullptr ? pstrVerb : "GET", pstrObjectName, this);

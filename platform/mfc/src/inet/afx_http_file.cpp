@@ -26,7 +26,7 @@ CHttpFile::CHttpFile(HINTERNET hFile, LPCTSTR pstrVerb, LPCTSTR pstrObject, CHtt
     : CInternetFile(hFile, pstrObject, pConnection, TRUE), m_strObject(pstrObject), m_strVerb(pstrVerb) {}
 
 BOOL CHttpFile::AddRequestHeaders(LPCTSTR pstrHeaders, DWORD dwFlags, int dwHeadersLen) {
-  return HttpAddRequestHeadersA(m_hFile, pstrHeaders, static_cast<DWORD>(dwHeadersLen), dwFlags);
+  return HttpAddRequestHeadersA(m_hInternet, pstrHeaders, static_cast<DWORD>(dwHeadersLen), dwFlags);
 }
 
 BOOL CHttpFile::AddRequestHeaders(CString& str, DWORD dwFlags) {
@@ -34,7 +34,7 @@ BOOL CHttpFile::AddRequestHeaders(CString& str, DWORD dwFlags) {
 }
 
 BOOL CHttpFile::SendRequest(LPCTSTR pstrHeaders, DWORD dwHeadersLen, LPVOID lpOptional, DWORD dwOptionalLen) {
-  if (!HttpSendRequestA(m_hFile, pstrHeaders, dwHeadersLen, lpOptional, dwOptionalLen))
+  if (!HttpSendRequestA(m_hInternet, pstrHeaders, dwHeadersLen, lpOptional, dwOptionalLen))
     AfxThrowInternetException(m_dwContext);
   return TRUE;
 }
@@ -52,17 +52,17 @@ BOOL CHttpFile::SendRequestEx(DWORD dwTotalLen, DWORD dwFlags, DWORD_PTR dwConte
 
 BOOL CHttpFile::SendRequestEx(LPINTERNET_BUFFERS lpBuffIn, LPINTERNET_BUFFERS lpBuffOut, DWORD dwFlags,
                               DWORD_PTR dwContext) {
-  if (!HttpSendRequestExA(m_hFile, lpBuffIn, lpBuffOut, dwFlags, dwContext)) AfxThrowInternetException(dwContext);
+  if (!HttpSendRequestExA(m_hInternet, lpBuffIn, lpBuffOut, dwFlags, dwContext)) AfxThrowInternetException(dwContext);
   return TRUE;
 }
 
 BOOL CHttpFile::EndRequest(DWORD dwFlags, LPINTERNET_BUFFERS lpBuffIn, DWORD_PTR dwContext) {
-  if (!HttpEndRequestA(m_hFile, lpBuffIn, dwFlags, dwContext)) AfxThrowInternetException(dwContext);
+  if (!HttpEndRequestA(m_hInternet, lpBuffIn, dwFlags, dwContext)) AfxThrowInternetException(dwContext);
   return TRUE;
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex) const {
-  return HttpQueryInfoA(m_hFile, dwInfoLevel, lpvBuffer, lpdwBufferLength, lpdwIndex);
+  return HttpQueryInfoA(m_hInternet, dwInfoLevel, lpvBuffer, lpdwBufferLength, lpdwIndex);
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& str, LPDWORD dwIndex) const {
@@ -73,7 +73,7 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& str, LPDWORD dwIndex) cons
     std::vector<char> buffer(length + 1, '\0');
     if (custom) std::memcpy(buffer.data(), static_cast<LPCTSTR>(name), name.GetLength() + 1);
     length = static_cast<DWORD>(buffer.size());
-    if (HttpQueryInfoA(m_hFile, dwInfoLevel, buffer.data(), &length, dwIndex)) {
+    if (HttpQueryInfoA(m_hInternet, dwInfoLevel, buffer.data(), &length, dwIndex)) {
       str = CString(buffer.data(), static_cast<int>(length));
       return TRUE;
     }
@@ -84,12 +84,12 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& str, LPDWORD dwIndex) cons
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, SYSTEMTIME* pSysTime, LPDWORD dwIndex) const {
   DWORD length = sizeof(SYSTEMTIME);
-  return HttpQueryInfoA(m_hFile, dwInfoLevel | HTTP_QUERY_FLAG_SYSTEMTIME, pSysTime, &length, dwIndex);
+  return HttpQueryInfoA(m_hInternet, dwInfoLevel | HTTP_QUERY_FLAG_SYSTEMTIME, pSysTime, &length, dwIndex);
 }
 
 BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, DWORD& dwResult, LPDWORD dwIndex) const {
   DWORD length = sizeof dwResult;
-  return HttpQueryInfoA(m_hFile, dwInfoLevel | HTTP_QUERY_FLAG_NUMBER, &dwResult, &length, dwIndex);
+  return HttpQueryInfoA(m_hInternet, dwInfoLevel | HTTP_QUERY_FLAG_NUMBER, &dwResult, &length, dwIndex);
 }
 
 BOOL CHttpFile::QueryInfoStatusCode(DWORD& dwStatusCode) const {
@@ -98,6 +98,6 @@ BOOL CHttpFile::QueryInfoStatusCode(DWORD& dwStatusCode) const {
 
 CString CHttpFile::GetFileURL() const {
   CString url;
-  QueryTextOption(m_hFile, INTERNET_OPTION_URL, url);
+  QueryTextOption(m_hInternet, INTERNET_OPTION_URL, url);
   return url;
 }

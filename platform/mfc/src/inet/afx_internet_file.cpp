@@ -17,59 +17,35 @@ DWORD_PTR HandleContext(HINTERNET handle) {
 }  // namespace
 
 CInternetFile::CInternetFile(HINTERNET hFile, LPCTSTR pstrFileName, CInternetConnection* pConnection, BOOL bReadMode)
-    : m_hFile(hFile), m_pConnection(pConnection), m_bReadMode(bReadMode), m_dwContext(HandleContext(hFile)) {
+    : InternetHandleObject(hFile), m_pConnection(pConnection), m_bReadMode(bReadMode), m_dwContext(HandleContext(hFile)) {
   m_strFileName = pstrFileName;
   if (pConnection != nullptr) m_strServerName = pConnection->GetServerName();
 }
 
 CInternetFile::~CInternetFile() { Close(); }
 
-// Safe from any thread: the handle is taken exactly once, and closing it cancels a call
-// blocked on it in the owner's thread.
-void CInternetFile::Close() {
-  if (HINTERNET handle = m_hFile.exchange(nullptr)) InternetCloseHandle(handle);
-}
+void CInternetFile::Close() { CloseInternetHandle(); }
 
 void CInternetFile::Abort() { Close(); }
 
-BOOL CInternetFile::SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags) {
-  return InternetSetOptionExA(m_hFile, dwOption, lpBuffer, dwBufferLength, dwFlags);
-}
-
-BOOL CInternetFile::SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags) {
-  return SetDwordOption(m_hFile, dwOption, dwValue, dwFlags);
-}
-
-BOOL CInternetFile::QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const {
-  return InternetQueryOptionA(m_hFile, dwOption, lpBuffer, lpdwBufLen);
-}
-
-BOOL CInternetFile::QueryOption(DWORD dwOption, DWORD& dwValue) const {
-  return QueryDwordOption(m_hFile, dwOption, dwValue);
-}
-
-BOOL CInternetFile::QueryOption(DWORD dwOption, CString& refString) const {
-  return QueryTextOption(m_hFile, dwOption, refString);
-}
-
 BOOL CInternetFile::SetReadBufferSize(UINT nReadSize) {
-  return SetDwordOption(m_hFile, INTERNET_OPTION_READ_BUFFER_SIZE, nReadSize, 0);
+  return SetDwordOption(m_hInternet, INTERNET_OPTION_READ_BUFFER_SIZE, nReadSize, 0);
 }
 
 BOOL CInternetFile::SetWriteBufferSize(UINT nWriteSize) {
-  return SetDwordOption(m_hFile, INTERNET_OPTION_WRITE_BUFFER_SIZE, nWriteSize, 0);
+  return SetDwordOption(m_hInternet, INTERNET_OPTION_WRITE_BUFFER_SIZE, nWriteSize, 0);
 }
 
 UINT CInternetFile::Read(void* lpBuf, UINT nCount) {
   DWORD read = 0;
-  if (!InternetReadFile(m_hFile, lpBuf, nCount, &read)) AfxThrowInternetException(m_dwContext);
+  if (!InternetReadFile(m_hInternet, lpBuf, nCount, &read)) AfxThrowInternetException(m_dwContext);
   m_nPosition += read;
   return read;
 }
 
 void CInternetFile::Write(const void* lpBuf, UINT nCount) {
   DWORD written = 0;
-  if (!InternetWriteFile(m_hFile, lpBuf, nCount, &written)) AfxThrowInternetException(m_dwContext);
+  if (!InternetWriteFile(m_hInternet, lpBuf, nCount, &written)) AfxThrowInternetException(m_dwContext);
 }
 
 void CInternetFile::WriteString(LPCTSTR pstr) {
@@ -107,6 +83,6 @@ ULONGLONG CInternetFile::Seek(LONGLONG, UINT) { AfxThrowNotSupportedException();
 
 ULONGLONG CInternetFile::GetLength() const {
   DWORD available = 0;
-  if (!InternetQueryDataAvailable(m_hFile, &available, 0, 0)) AfxThrowInternetException(m_dwContext);
+  if (!InternetQueryDataAvailable(m_hInternet, &available, 0, 0)) AfxThrowInternetException(m_dwContext);
   return available;
 }

@@ -24,4 +24,28 @@ BOOL QueryTextOption(HINTERNET handle, DWORD option, CString& text) {
   return TRUE;
 }
 
+BOOL InternetHandleObject::SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags) {
+  return InternetSetOptionExA(m_hInternet, dwOption, lpBuffer, dwBufferLength, dwFlags);
+}
+
+BOOL InternetHandleObject::SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags) {
+  return SetDwordOption(m_hInternet, dwOption, dwValue, dwFlags);
+}
+
+BOOL InternetHandleObject::QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const {
+  return InternetQueryOptionA(m_hInternet, dwOption, lpBuffer, lpdwBufLen);
+}
+
+BOOL InternetHandleObject::QueryOption(DWORD dwOption, DWORD& dwValue) const {
+  return QueryDwordOption(m_hInternet, dwOption, dwValue);
+}
+
+BOOL InternetHandleObject::QueryOption(DWORD dwOption, CString& refString) const {
+  return QueryTextOption(m_hInternet, dwOption, refString);
+}
+
+void InternetHandleObject::CloseInternetHandle() {
+  if (HINTERNET handle = m_hInternet.exchange(nullptr)) InternetCloseHandle(handle);
+}
+
 }  // namespace lumora::platform::inet

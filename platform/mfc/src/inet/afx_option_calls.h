@@ -1,8 +1,8 @@
-// The option calls the MFC internet classes share, on whichever handle the object wraps.
+// The option calls the MFC internet classes share, on whichever handle the object wraps
+// (InternetHandleObject's members are written with them).
 #pragma once
 
-#include <afx.h>
-#include <wininet.h>
+#include <afxinet.h>
 
 namespace lumora::platform::inet {
 

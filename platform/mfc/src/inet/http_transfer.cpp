@@ -175,6 +175,7 @@ void HttpTransfer::Cancel() {
 
 bool HttpTransfer::GetSocketInfo(SocketInfo& info) const {
   long socket = socket_;
+  if (socket < 0 && unreadBody_) socket = lastSocket_;
   if (socket < 0) return false;
   info.socket = socket;
   info.localPort = localPort_;
@@ -189,11 +190,15 @@ void HttpTransfer::Start(const TransferSettings& settings, bool hasBody, curl_of
   started_ = true;
   if (settings.proxy.empty() && IsReservedInvalidName(settings.server)) {
     Finish(CURLE_COULDNT_RESOLVE_HOST);
+    NoteUnreadBody();
     return;
   }
   if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) Fail(ERROR_INTERNET_INTERNAL_ERROR);
   added_ = true;
+  NoteUnreadBody();
 }
+
+void HttpTransfer::NoteUnreadBody() { unreadBody_ = started_ && (!finished_ || pendingPos_ < pending_.size()); }
 
 // A second send on the same request handle starts over; the connection of the first may be
 // reused, since it belongs to this request's own multi handle.
@@ -215,6 +220,8 @@ void HttpTransfer::ResetExchange() {
   uploadPtr_ = nullptr;
   uploadLeft_ = 0;
   uploadGiven_ = uploadTotal_ = 0;
+  lastSocket_ = socket_.load();  // a kept connection carries the next exchange too
+  NoteUnreadBody();
 }
 
 void HttpTransfer::WaitForHead() {
@@ -236,6 +243,7 @@ HttpTransfer::Pumped HttpTransfer::Pump(Ready ready, Direction direction) {
   auto progressNow = [&] { return progress_ + (direction == Direction::kSend ? UploadedBytes() : 0); };
   uint64_t mark = progressNow();
   Clock::time_point last = Clock::now();
+  ScopeExit note([this] { NoteUnreadBody(); });
   for (;;) {
     if (cancelled_) return Pumped::kCancelled;
     int running = 0;
@@ -301,6 +309,7 @@ size_t HttpTransfer::TakePending(char* out, size_t length) {
     pending_.clear();
     pendingPos_ = 0;
   }
+  NoteUnreadBody();
   return count;
 }
 

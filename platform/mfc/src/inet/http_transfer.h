@@ -84,6 +84,8 @@ class HttpTransfer {
   size_t Available();
 
   void Cancel();
+  // The connected socket; once libcurl has closed it (the server ended the connection behind
+  // its answer), the socket as it was, for as long as body bytes wait to be read.
   bool GetSocketInfo(SocketInfo& info) const;
 
   bool HeadReady() const { return headFinal_; }
@@ -109,6 +111,7 @@ class HttpTransfer {
   size_t TakePending(char* out, size_t length);
   size_t AfterFinish(size_t got) const;
   bool BlockIsFinal();
+  void NoteUnreadBody();
   uint64_t UploadedBytes() const;
   void EnsureUsable() const;
   [[noreturn]] void FailPumped(Pumped result) const;
@@ -130,6 +133,8 @@ class HttpTransfer {
   std::atomic<DWORD> sendTimeout_{30000};
   std::atomic<bool> cancelled_{false};
   std::atomic<long> socket_{-1};  // the connected socket of the exchange, -1 when none
+  std::atomic<long> lastSocket_{-1};  // the last connected socket, kept after it was closed
+  std::atomic<bool> unreadBody_{false};  // the exchange runs, or body bytes are held unread
   std::vector<curl_socket_t> openSockets_;  // every socket libcurl holds, connecting ones too
   std::atomic<unsigned> localPort_{0};
   std::atomic<unsigned> peerPort_{0};

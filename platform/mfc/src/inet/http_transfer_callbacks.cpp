@@ -96,7 +96,7 @@ int HttpTransfer::OnConnected(void* self, char*, char*, int peerPort, int localP
   t->peerPort_ = static_cast<unsigned>(peerPort);
   t->localPort_ = static_cast<unsigned>(localPort);
   for (curl_socket_t socket : t->openSockets_) {
-    if (LocalPort(socket) == localPort) t->socket_ = socket;
+    if (LocalPort(socket) == localPort) t->socket_ = t->lastSocket_ = socket;
   }
   return CURL_PREREQFUNC_OK;
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 
-#include "common/filter_factory.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -13,8 +12,7 @@
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr) { return CJpegInAdapter::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CJpegInAdapter::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) CJpegInAdapter(outer, &hr), hr, phr);
+  return CreateFilter<CJpegInAdapter>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CJpegInAdapter(o, h); });
 }
 
 CJpegInAdapter::CJpegInAdapter(LPUNKNOWN outer, HRESULT* phr)

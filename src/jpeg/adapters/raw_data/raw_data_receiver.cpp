@@ -6,7 +6,7 @@
 #include <ctime>
 #include <new>
 
-#include "common/filter_factory.h"
+#include "common/locked_settings.h"
 #include "common/property_pages.h"
 #include "lumora/class_ids.h"
 #include "module/class_factories.h"
@@ -14,8 +14,7 @@
 CUnknown* CALLBACK CreateRawDataReceiver(LPUNKNOWN outer, HRESULT* phr) { return CRawDataReceiver::CreateInstance(outer, phr); }
 
 CUnknown* CALLBACK CRawDataReceiver::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
-  HRESULT hr = S_OK;
-  return FinishConstruction(new (std::nothrow) CRawDataReceiver(outer, &hr), hr, phr);
+  return CreateFilter<CRawDataReceiver>(outer, phr, [](LPUNKNOWN o, HRESULT* h) { return new (std::nothrow) CRawDataReceiver(o, h); });
 }
 
 CRawDataReceiver::CRawDataReceiver(LPUNKNOWN outer, HRESULT* phr)
@@ -70,12 +69,7 @@ STDMETHODIMP CRawDataReceiver::put_StreamMode(LONG mode) {
   return S_OK;
 }
 
-STDMETHODIMP CRawDataReceiver::get_StreamMode(LONG* mode) {
-  if (mode == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *mode = m_streamMode;
-  return S_OK;
-}
+STDMETHODIMP CRawDataReceiver::get_StreamMode(LONG* mode) { return GetLockedNumber(m_csSettings, m_streamMode, mode, E_FAIL); }
 
 STDMETHODIMP CRawDataReceiver::put_NotifyWindow(HWND window) {
   if (window == nullptr) return E_FAIL;
@@ -94,14 +88,15 @@ LONG ZoneOffsetMinutes(const RawFrameInfo& info) {
 
 }  // namespace
 
+RawFrameInfo CRawDataReceiver::FrameInfo() {
+  CAutoLock lock(&m_csSettings);
+  return m_frameInfo;
+}
+
 // The frame's local time in its own zone; the caller's buffer gets at most 20 bytes.
 STDMETHODIMP CRawDataReceiver::get_FrameTime(char* text) {
   if (text == nullptr) return E_FAIL;
-  RawFrameInfo info;
-  {
-    CAutoLock lock(&m_csSettings);
-    info = m_frameInfo;
-  }
+  const RawFrameInfo info = FrameInfo();
   text[0] = '\0';
   if (info.time == 0) return S_OK;
   const __time64_t local = static_cast<__time64_t>(info.time) + static_cast<__time64_t>(ZoneOffsetMinutes(info)) * 60;
@@ -116,38 +111,25 @@ STDMETHODIMP CRawDataReceiver::get_FrameTime(char* text) {
 
 STDMETHODIMP CRawDataReceiver::get_TimeZoneOffset(LONG* minutes) {
   if (minutes == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *minutes = ZoneOffsetMinutes(m_frameInfo);
+  *minutes = ZoneOffsetMinutes(FrameInfo());
   return S_OK;
 }
 
 STDMETHODIMP CRawDataReceiver::get_SummerTime(LONG* summerTime) {
   if (summerTime == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *summerTime = m_frameInfo.summerTime != 0 ? 1 : 0;
+  *summerTime = FrameInfo().summerTime != 0 ? 1 : 0;
   return S_OK;
 }
 
 STDMETHODIMP CRawDataReceiver::get_FrameHundredths(LONG* hundredths) {
   if (hundredths == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *hundredths = m_frameInfo.hundredths;
+  *hundredths = FrameInfo().hundredths;
   return S_OK;
 }
 
-STDMETHODIMP CRawDataReceiver::put_InfoDelay(LONG frames) {
-  if (frames < 0 || frames > 2) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  m_infoDelay = frames;
-  return S_OK;
-}
+STDMETHODIMP CRawDataReceiver::put_InfoDelay(LONG frames) { return PutLockedInRange(m_csSettings, m_infoDelay, frames, 0, 2); }
 
-STDMETHODIMP CRawDataReceiver::get_InfoDelay(LONG* frames) {
-  if (frames == nullptr) return E_FAIL;
-  CAutoLock lock(&m_csSettings);
-  *frames = m_infoDelay;
-  return S_OK;
-}
+STDMETHODIMP CRawDataReceiver::get_InfoDelay(LONG* frames) { return GetLockedNumber(m_csSettings, m_infoDelay, frames, E_FAIL); }
 
 // WM_APP + 1 with the code and 1; without a window there is nobody to tell.
 void CRawDataReceiver::Notify(WPARAM code) {

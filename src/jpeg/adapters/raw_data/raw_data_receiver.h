@@ -71,6 +71,8 @@ class CRawDataReceiver : public CSource, public IRawDataReceiver, public ISpecif
  private:
   CRawDataReceiver(LPUNKNOWN outer, HRESULT* phr);
   void Notify(WPARAM code);
+  // The current frame information, copied under the settings lock.
+  RawFrameInfo FrameInfo();
 
   CCritSec m_csSettings;  // stream mode, window, delay and the current frame information
   CCritSec m_csData;      // held by put_Data

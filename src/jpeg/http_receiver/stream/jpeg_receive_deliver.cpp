@@ -6,6 +6,7 @@
 
 #include "jpeg/http_receiver/stream/jpeg_receive_thread.h"
 #include "jpeg/http_receiver/stream/marker_picture.h"
+#include "jpeg/http_receiver/stream/playback_wait.h"
 #include "lumora/jpeg_http_receiver.h"
 
 namespace {
@@ -36,28 +37,26 @@ LONG CJpegReceiveThread::ComputeWait() {
   const JpegFrameHeader current = CurrentHeader();
   const DWORD startSeconds = m_state.requestStartSeconds;
   const DWORD startHundredths = m_state.requestStartHundredths;
-  const LONG divisor = m_state.speedDivisor > 0 ? m_state.speedDivisor.load() : 1;
+  const LONG divisor = m_state.speedDivisor;
   const LONG multiplier = m_state.speedMultiplier;
+  const LONGLONG toLast = HundredthsBetween(current.seconds, current.hundredths, m_lastSeconds, m_lastHundredths);
+  const LONGLONG toStart = HundredthsBetween(current.seconds, current.hundredths, startSeconds, startHundredths);
   LONG wait = 0;
   switch (m_state.phase) {
     case 1:
       if (m_lastSeconds != 0) {
-        wait = static_cast<LONG>(HundredthsBetween(current.seconds, current.hundredths, m_lastSeconds, m_lastHundredths) *
-                                 10 / divisor * multiplier);
+        wait = PacedWaitMs(toLast, divisor, multiplier);
       } else if (m_savedKey != 0 || startSeconds == 0) {
         wait = FrameRateWait();
       } else {
-        wait = static_cast<LONG>(HundredthsBetween(current.seconds, current.hundredths, startSeconds, startHundredths) *
-                                 10 / divisor * multiplier);
+        wait = PacedWaitMs(toStart, divisor, multiplier);
       }
       break;
-    case 4:
-      wait = static_cast<LONG>(HundredthsBetween(current.seconds, current.hundredths, startSeconds, startHundredths) *
-                               10 / divisor * multiplier);
-      break;
+    // Without a request time (a playback asked for without one) there is no distance to pace
+    // by: the device's frame rate paces, as in phase 1.
+    case 4: wait = startSeconds == 0 ? FrameRateWait() : PacedWaitMs(toStart, divisor, multiplier); break;
     case 5:
-      wait = static_cast<LONG>(HundredthsBetween(current.seconds, current.hundredths, startSeconds, startHundredths) *
-                               10 / divisor);
+      wait = startSeconds == 0 ? FrameRateWait() : PacedWaitMs(toStart, divisor, 1);
       m_savedKey = 0;
       break;
     case 6: wait = FrameRateWait(); break;
@@ -202,13 +201,22 @@ void CJpegReceiveThread::FinishDelivery() {
   m_state.threadState = kThreadRead;
 }
 
-void CJpegReceiveThread::ShowEndOfRecording(const JpegFrameHeader& current) {
-  JpegFrameHeader last = current;
-  last.seconds = m_state.requestStartSeconds;
-  last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-  SetShownRecord(last);
+JpegFrameHeader CJpegReceiveThread::AtRequestStart(JpegFrameHeader header) const {
+  header.seconds = m_state.requestStartSeconds;
+  header.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
+  return header;
+}
+
+// The picture time goes back to where the request began: the last header is the current one
+// carrying the request start time, and no last picture time is kept.
+void CJpegReceiveThread::ReturnToRequestStart(const JpegFrameHeader& current) {
+  SetShownRecord(AtRequestStart(current));
   m_lastSeconds = 0;
   m_lastHundredths = 0;
+}
+
+void CJpegReceiveThread::ShowEndOfRecording(const JpegFrameHeader& current) {
+  ReturnToRequestStart(current);
   HWND window = nullptr;
   {
     CAutoLock guard(&m_state.settingsLock);
@@ -260,12 +268,7 @@ void CJpegReceiveThread::PaceNextRequest() {
   if (m_savedKey == 0 && current.tag12 == 0 && continuous != 0 && !handOver) {
     ShowEndOfRecording(current);
   } else if (m_savedKey == 0 && !(remaining < 0 || remaining <= lag || startKind == 2 || startKind == 5)) {
-    JpegFrameHeader last = current;
-    last.seconds = m_state.requestStartSeconds;
-    last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-    SetShownRecord(last);
-    m_lastSeconds = 0;
-    m_lastHundredths = 0;
+    ReturnToRequestStart(current);
     if (!handOver) m_state.endShown = 1;
     if (continuous != 0) {
       QueueMarkerPicture();
@@ -278,12 +281,7 @@ void CJpegReceiveThread::PaceNextRequest() {
     m_state.endShown = 1;
     if (continuous != 0) m_state.Notify(WM_JPEGHTTP_NOTIFY, kJpegHttpBatchEndShown, 0);
   } else {
-    JpegFrameHeader last = current;
-    if (m_state.nextRequest != 0) {
-      last.seconds = m_state.requestStartSeconds;
-      last.hundredths = static_cast<WORD>(m_state.requestStartHundredths.load());
-    }
-    SetShownRecord(last);
+    SetShownRecord(m_state.nextRequest != 0 ? AtRequestStart(current) : current);
   }
   m_savedKey = current.tag11;
   const double factor = m_state.speedFactor;

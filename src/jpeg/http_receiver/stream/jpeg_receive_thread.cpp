@@ -253,11 +253,7 @@ void CJpegReceiveThread::ConnectFailed() {
     return;
   }
   if (!IsFinalConnectError(error)) {
-    LONG interval = 0;
-    {
-      CAutoLock guard(&m_state.settingsLock);
-      interval = m_state.settings.retryInterval;
-    }
+    const LONG interval = m_state.SettingNumber(&JpegReceiverSettings::retryInterval);
     m_pause = static_cast<DWORD>(interval) * 1000;  // and try again, with no limit on the count
     return;
   }
@@ -301,11 +297,7 @@ void CJpegReceiveThread::Connect() {
   m_state.receiveResult = kReceiveConnected;
   if (m_state.streamMode == kModeOneShot) m_state.commandResult = 0;
   if (handOverWaiting && !m_secureExchange && m_state.streamClient->m_request == nullptr) {
-    LONG interval = 0;
-    {
-      CAutoLock guard(&m_state.settingsLock);
-      interval = m_state.settings.retryInterval;
-    }
+    const LONG interval = m_state.SettingNumber(&JpegReceiverSettings::retryInterval);
     Sleep(static_cast<DWORD>(interval));  // the retry interval's value taken as milliseconds
   }
   m_state.threadState = kThreadRead;

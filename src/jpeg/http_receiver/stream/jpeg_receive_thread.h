@@ -66,6 +66,8 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   void FinishDelivery();
   // Pacing after a playback round.
   void PaceNextRequest();
+  JpegFrameHeader AtRequestStart(JpegFrameHeader header) const;
+  void ReturnToRequestStart(const JpegFrameHeader& current);
   void ShowEndOfRecording(const JpegFrameHeader& current);
   void PostMarkerTags(const JpegFrameHeader& current);
 

@@ -1,5 +1,6 @@
 #include "jpeg/http_receiver/stream/jpeg_stream_analyze.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -132,21 +133,26 @@ void CJpegStreamAnalyze::AcceptBlobTag(int index, const BYTE* tag, DWORD length,
   blob.carried = 1;
 }
 
-int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL timeTaken) {
+int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, const BYTE* segmentEnd, BOOL timeTaken,
+                                        const BYTE** walkedEnd) {
   const JpegFrameHeader before = m_header;
   IExtDataSink* sink = m_owner == nullptr ? nullptr : m_owner->AnalyzerTagSink();
-  const DWORD size = end > start ? static_cast<DWORD>(end - start) : 0;
+  const DWORD span = end > start ? static_cast<DWORD>(end - start) : 0;
+  const DWORD room = segmentEnd > start ? static_cast<DWORD>(segmentEnd - start) : 0;
   DWORD walked = 0;
-  while (walked < size) {
+  while (walked < span) {
     // A tag head that does not fit, or a tag that runs past the segment, is a broken header:
     // none of this segment's tags are used, and nothing beyond the segment is read.
-    if (size - walked < 4) goto refused;
+    if (room < walked + 4) goto refused;
     {
       const BYTE* tag = start + walked;
       const WORD type = ReadBigEndian16(tag);
       const WORD length = ReadBigEndian16(tag + 2);
-      if (length == 0) break;
-      if (length < 4 || length > size - walked) goto refused;
+      if (length == 0) {
+        walked += 4;
+        break;
+      }
+      if (length < 4 || length > room - walked) goto refused;
       const int blob = BlobTagIndex(type);
       if (blob >= 0) {
         AcceptBlobTag(blob, tag, length, sink);
@@ -156,10 +162,12 @@ int CJpegStreamAnalyze::ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL
       walked += length;
     }
   }
+  if (walkedEnd != nullptr) *walkedEnd = start + walked;
   return 1;
 
 refused:
   m_header = before;
+  if (walkedEnd != nullptr) *walkedEnd = start;
   OutputDebugStringA("CJpegStreamAnalyze: frame header tag longer than its segment, header ignored\n");
   return 0;
 }
@@ -277,14 +285,18 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
   }
   const BOOL timeTaken = m_header.seconds != 0;
   const BYTE* tags = m_data + m_position + 2;
-  const DWORD walk = length >= 4 ? length - 4 : 0;  // the segment's last two bytes are not tags
-  if (ParseHeaderTags(tags, tags + walk, timeTaken) == 1 && m_header.seconds > kFrameHeaderMinimumSeconds &&
-      m_owner != nullptr) {
+  const BYTE* segmentEnd = m_data + m_position + length;
+  const DWORD walk = length >= 4 ? length - 4 : 0;  // the segment's last two bytes start no tag
+  const BYTE* walkedEnd = tags;
+  if (ParseHeaderTags(tags, tags + walk, segmentEnd, timeTaken, &walkedEnd) == 1 &&
+      m_header.seconds > kFrameHeaderMinimumSeconds && m_owner != nullptr) {
     m_owner->AnalyzerSetCurrentHeader(m_header);
   }
-  if (m_tagBlockLength == 0 && walk != 0) {
+  // The block handed to the host: the walked span, or the tags read when they fill the segment.
+  const DWORD block = std::max<DWORD>(walk, static_cast<DWORD>(walkedEnd - tags));
+  if (m_tagBlockLength == 0 && block != 0) {
     m_tagBlockOffset = m_pictureLength + 2;
-    m_tagBlockLength = walk;
+    m_tagBlockLength = block;
   }
   if (!AppendToPicture(m_data + m_position, length)) {
     ResetAll(Outcome::kDropped);

@@ -82,10 +82,14 @@ class CJpegStreamAnalyze {
   // Looks for 0xFF 0xD8 on at most kMarkerSearchBytes positions from `position`. 1 with the
   // count of bytes before it; else 0 with the count of tries left unused.
   BOOL ScanJpegMarkers(DWORD position, DWORD end, DWORD* count);
-  // Walks the tag list [start, end) of one comment segment into the frame header record.
-  // 1; 0 when a tag is malformed or runs past the segment, which then leaves the record as it
-  // was before the walk.
-  int ParseHeaderTags(const BYTE* start, const BYTE* end, BOOL timeTaken);
+  // Walks the tag list of one comment segment into the frame header record: a tag starts only
+  // inside [start, end) (the segment's last two bytes start no tag), but it may be read as far
+  // as `segmentEnd`, the segment's last byte + 1, since devices that fill the segment with tags
+  // put the last tag, or the head of the empty tag that closes the list, there. 1; 0 when a
+  // tag is malformed or runs past the segment, which then leaves the record as it was before
+  // the walk. `walkedEnd` (when given) gets where the tags read end.
+  int ParseHeaderTags(const BYTE* start, const BYTE* end, const BYTE* segmentEnd, BOOL timeTaken,
+                      const BYTE** walkedEnd = nullptr);
 
  private:
   struct BlobTag {

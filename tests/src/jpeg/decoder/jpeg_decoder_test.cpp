@@ -134,13 +134,18 @@ double ChannelMean(const std::vector<BYTE>& bgr, int channel) {
   return sum / (bgr.size() / 3);
 }
 
-// HALFTONE StretchBlt enlarges like ffmpeg's scaler: small mean difference, the same mean
-// colour, and no pixel far off (an edge in the wrong place would be).
-TEST_F(DecoderGraph, SmallerPictureIsStretchedToTheOutputSize) {
+// The picture reaches the 640 x 480 output like ffmpeg's area scaler on djpeg's decoding: a
+// smaller one enlarged by the HALFTONE StretchBlt, a larger one shrunk while it is decoded
+// (an area average too). A small mean difference, the same mean colour, and no pixel far off
+// (an edge in the wrong place would be).
+class DecoderScalesLikeFfmpeg : public DecoderGraph, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DecoderScalesLikeFfmpeg, CloseToTheAreaScaler) {
+  const std::string picture = GetParam();
   Build(24);
   ASSERT_EQ(S_OK, Run());
-  const CapturedSample frame = Play("320x240_420.jpg");
-  const std::vector<BYTE> reference = FfmpegScaled(Fixture("320x240_420.pnm"), 640, 480);
+  const CapturedSample frame = Play(picture + ".jpg");
+  const std::vector<BYTE> reference = FfmpegScaled(Fixture(picture + ".pnm"), 640, 480);
   ASSERT_EQ(reference.size(), 640u * 480u * 3u) << "ffmpeg could not scale";
   ASSERT_EQ(frame.data.size(), reference.size());
   double difference = 0;
@@ -156,6 +161,9 @@ TEST_F(DecoderGraph, SmallerPictureIsStretchedToTheOutputSize) {
     EXPECT_NEAR(ChannelMean(frame.data, channel), ChannelMean(reference, channel), 1.0) << channel;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DecoderScalesLikeFfmpeg, ::testing::Values("320x240_420", "1280x960_420"),
+                         [](const auto& info) { return std::string("p") + info.param; });
 
 struct ShrinkCase {
   const char* picture;
@@ -192,29 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
       const std::string reference = info.param.reference;
       return reference.substr(0, reference.size() - 4) + "_" + std::to_string(info.param.bitCount);
     });
-
-// The shrink while decoding is an area average like the scaler's: close to ffmpeg's area
-// scaler on the full decoding.
-TEST_F(DecoderGraph, ShrinkWhileDecodingMatchesAnAreaScaler) {
-  Build(24);
-  ASSERT_EQ(S_OK, Run());
-  const CapturedSample frame = Play("1280x960_420.jpg");
-  const std::vector<BYTE> reference = FfmpegScaled(Fixture("1280x960_420.pnm"), 640, 480);
-  ASSERT_EQ(reference.size(), 640u * 480u * 3u) << "ffmpeg could not scale";
-  ASSERT_EQ(frame.data.size(), reference.size());
-  double difference = 0;
-  size_t far = 0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    const int d = std::abs(static_cast<int>(frame.data[i]) - reference[i]);
-    difference += d;
-    far += d > 64;
-  }
-  EXPECT_LT(difference / reference.size(), 2.0);
-  EXPECT_LT(far, reference.size() / 500);
-  for (int channel = 0; channel < 3; ++channel) {
-    EXPECT_NEAR(ChannelMean(frame.data, channel), ChannelMean(reference, channel), 1.0) << channel;
-  }
-}
 
 TEST_F(DecoderGraph, StretchOffPlacesThePictureUnscaledInTheFirstRowsAndColumns) {
   ASSERT_EQ(S_OK, decoder_->put_Stretch(0));

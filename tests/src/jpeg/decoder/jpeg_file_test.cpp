@@ -238,3 +238,26 @@ TEST(MemorySource, FillsInStepsSkipsAndEndsShortInputWithEoi) {
 
 }  // namespace
 }  // namespace jpegtest
+
+namespace jpegtest {
+namespace {
+
+// libjpeg's longest message (JMSG_LENGTH_MAX with its zero) reaches the debugger output whole,
+// behind the prefix and before the line break.
+void LongestMessage(j_common_ptr, char* buffer) {
+  std::memset(buffer, 'm', JMSG_LENGTH_MAX - 1);
+  buffer[JMSG_LENGTH_MAX - 1] = '\0';
+}
+
+TEST(ErrorManager, LongestLibraryMessageGoesOutWhole) {
+  JpegErrorManager manager;
+  jpeg_decompress_struct cinfo{};
+  cinfo.err = JpegErrorManagerInit(&manager);
+  manager.pub.format_message = LongestMessage;
+  lumora::platform::DebugOutputCapture capture;
+  (*manager.pub.output_message)(reinterpret_cast<j_common_ptr>(&cinfo));
+  EXPECT_TRUE(capture.Contains("libjpeg: " + std::string(JMSG_LENGTH_MAX - 1, 'm')));
+}
+
+}  // namespace
+}  // namespace jpegtest

@@ -1,6 +1,6 @@
 // The alive-check thread against the simulated devices, driven through a command client of
-// the receiver's build and a request lock of its own: polls only once the stream is
-// connected, 200 when the device stops answering and 201 when it answers again, a refused
+// the receiver's build of the test's own (under the receiver's request lock): polls only once
+// the stream is connected, 200 when the device stops answering and 201 when it answers again, a refused
 // second start, and a stop that is not held up for long by a poll the device never answers.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class AliveCheck : public LiveTest, public ::testing::WithParamInterface<DeviceK
     ASSERT_EQ(sender_->put_AliveCheckInterval(1), S_OK);
     client_ = NewJpegHttpClient(filter_->State()->build);
   }
-  HRESULT Start() { return StartAliveCheck(*filter_->State(), client_, &requestLock_); }
+  HRESULT Start() { return StartAliveCheck(*filter_->State(), client_); }
   HRESULT Stop() { return StopAliveCheck(*filter_->State()); }
   // Live view (recorders in a session) until the receive thread's picture request succeeded.
   void Connect() {
@@ -56,7 +56,6 @@ class AliveCheck : public LiveTest, public ::testing::WithParamInterface<DeviceK
     LiveTest::TearDown();
   }
   CJpegHttpClientBase* client_ = nullptr;
-  CCritSec requestLock_;
 };
 
 }  // namespace

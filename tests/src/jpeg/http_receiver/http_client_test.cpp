@@ -128,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpClientStatus,
                                            StatusCase{404, FALSE, kHttpErrorNotFound},
                                            StatusCase{500, FALSE, kHttpErrorStatus}));
 
+TEST_F(HttpClient, RefusesAUrlItCannotSplitAndSaysSo) {
+  StartDevice();
+  camfilters::CJpegHttpClient client;
+  Aim(client, device_->Url("/" + std::string(255, 'p')));  // a path of 256 characters
+  lumora::platform::DebugOutputCapture capture;
+  EXPECT_FALSE(client.SendHttpRequest());
+  EXPECT_EQ(client.m_lastError, kHttpErrorOpen);
+  EXPECT_TRUE(capture.Contains("255")) << "the refusal writes its line";
+  EXPECT_TRUE(device_->Requests().empty());
+}
+
 TEST_F(HttpClient, FailedOpenReplacesTheSession) {
   camfilters::CJpegHttpClient client;
   // The old session is told apart by an option of its own: the new one may reuse its address.
@@ -170,9 +181,26 @@ TEST_F(HttpClient, AbortFromAnotherThreadEndsTheOwnersReadsWithoutDoubleClose) {
     AbortHttpRequest(&client);  // a second abort finds the handle closed already
     owner.join();
     EXPECT_FALSE(reading);
+    EXPECT_EQ(client.m_lastError, kHttpErrorRead);  // an aborted body is no answer
     EXPECT_TRUE(CloseHttpSession(&client));  // the owner frees the request once
     EXPECT_EQ(client.m_request, nullptr);
   }
+}
+
+TEST_F(HttpClient, AbortBetweenTwoReadsFailsTheNextRead) {
+  StartDevice();
+  camfilters::CJpegHttpClient client;
+  Aim(client, device_->Url(DevicePaths::kLiveStream));
+  client.m_userName = "admin";
+  client.m_password = "80706";
+  client.ClearAbort();
+  ASSERT_TRUE(client.SendHttpRequest()) << client.m_lastError;
+  char buffer[512];
+  ASSERT_GT(ReadHttpData(&client, buffer, sizeof buffer), 0u);
+  AbortHttpRequest(&client);
+  EXPECT_EQ(ReadHttpData(&client, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(client.m_lastError, kHttpErrorRead);
+  CloseHttpSession(&client);
 }
 
 TEST_F(HttpClient, AbortBeforeTheRequestExistsFailsItsOpen) {

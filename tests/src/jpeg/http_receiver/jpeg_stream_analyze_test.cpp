@@ -120,10 +120,46 @@ TEST_F(Analyzer, TagLongerThanItsSegmentIsRefusedButThePictureIsDelivered) {
 }
 
 TEST_F(Analyzer, TagHeadCutByTheSegmentEndIsRefused) {
-  const Bytes tags = Concat({HeaderTags(), Bytes{0x00, 0x04}});  // two bytes of a four-byte head
-  ASSERT_EQ(Analyze(Concat({Part(FakePicture(tags)), ToBytes("--myboundary\r\n")})), 1);
+  // Three bytes of a four-byte head inside the walked span, and nothing of the segment behind.
+  const Bytes tags = Concat({HeaderTags(), Bytes{0x00, 0x04, 0x00}});
+  ASSERT_EQ(Analyze(Concat({Part(FakePicture(tags, 32, 0)), ToBytes("--myboundary\r\n")})), 1);
   EXPECT_EQ(owner_.headerUpdates, 0);
 }
+
+// Devices differ in what follows the tag list: two unused bytes, or nothing (the tags fill the
+// segment, so the last tag, or the head of the empty tag that closes the list, lies in the
+// segment's last bytes). Every layout gives the whole header.
+struct SegmentLayout {
+  const char* name;
+  Bytes tags;
+  size_t spare;
+};
+void PrintTo(const SegmentLayout& layout, std::ostream* out) { *out << layout.name; }
+
+class AnalyzerSegmentLayout : public Analyzer, public ::testing::WithParamInterface<SegmentLayout> {};
+
+TEST_P(AnalyzerSegmentLayout, TagsUpToTheSegmentEndAreRead) {
+  const Bytes picture = FakePicture(GetParam().tags, 32, GetParam().spare);
+  ASSERT_EQ(Analyze(Concat({Part(picture), ToBytes("--myboundary\r\n")})), 1);
+  EXPECT_EQ(PictureBytes(), picture);
+  ASSERT_EQ(owner_.headerUpdates, 1);
+  EXPECT_EQ(owner_.header.seconds, 1300000000u);
+  EXPECT_EQ(owner_.header.zoneHours, 9);
+  EXPECT_EQ(owner_.header.hundredths, 25);
+  // The tag block handed to the host holds every tag of the list.
+  const Bytes& tags = GetParam().tags;
+  ASSERT_GE(analyzer_.TagBlockLength(), 18u);
+  EXPECT_EQ(Bytes(analyzer_.TagBlock(), analyzer_.TagBlock() + 18), Bytes(tags.begin(), tags.begin() + 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AnalyzerSegmentLayout,
+    ::testing::Values(SegmentLayout{"TwoSpareBytes", HeaderTags(), 2},
+                      // Tags 17 and 18 only: the segment length is 20.
+                      SegmentLayout{"TagsFillTheSegment", HeaderTags(), 0},
+                      SegmentLayout{"EmptyEndTagInTheLastBytes", Concat({HeaderTags(), Be16(0), Be16(0)}), 0},
+                      SegmentLayout{"EmptyEndTagOverTheSpareBytes", Concat({HeaderTags(), Be16(3), Be16(0)}), 2}),
+    [](const ::testing::TestParamInfo<SegmentLayout>& info) { return std::string(info.param.name); });
 
 TEST_F(Analyzer, PartWithoutStartOfImageIsSkippedToTheNextBoundary) {
   const Bytes picture = FakePicture(HeaderTags());

@@ -2,9 +2,13 @@
 // side, the picture queue's cap, time stamps and the host's notices.
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "jpeg/http_receiver/jpeg_alive_check.h"
 #include "live_fixture.h"
+#include "lumora/secure_transport.h"
 #include "module/class_factories.h"
 
 using namespace jpeg_live_test;
@@ -39,7 +43,72 @@ class RecordingNotify : public IFilterNotify {
   std::vector<std::array<LONG, 4>> calls;
 };
 
+// A secure transport whose request blocks until the test lets it go: a poll in it cannot be
+// broken by aborting the command client.
+class BlockingSecureTransport : public ISecureTransport {
+ public:
+  LONG STDMETHODCALLTYPE Connect(LPCSTR, LONG, LONG, LONG, LONG, LONG) override { return 0; }
+  LONG STDMETHODCALLTYPE Reserved2() override { return 0; }
+  LONG STDMETHODCALLTYPE SetProxy(LPCSTR, LONG, LONG, LONG) override { return 0; }
+  LONG STDMETHODCALLTYPE Reserved4() override { return 0; }
+  LONG STDMETHODCALLTYPE SetCredentials(LPCSTR, LPCSTR, LONG) override { return 0; }
+  LONG STDMETHODCALLTYPE Reserved6() override { return 0; }
+  LONG STDMETHODCALLTYPE SetTimeouts(LONG, LONG, LONG, LONG) override { return 0; }
+  LONG STDMETHODCALLTYPE Reserved8() override { return 0; }
+  LONG STDMETHODCALLTYPE SetOption(LONG) override { return 0; }
+  LONG STDMETHODCALLTYPE AddHeader(LONG, LPCSTR, DWORD) override { return 0; }
+  LONG STDMETHODCALLTYPE SendWithBody(LPCSTR, LONG, LONG, const BYTE*, DWORD) override { return 1; }
+  LONG STDMETHODCALLTYPE Send(LPCSTR, LONG, LONG) override {
+    std::unique_lock<std::mutex> guard(lock_);
+    sending_ = true;
+    changed_.notify_all();
+    changed_.wait(guard, [this] { return released_; });
+    return 1;  // the request failed
+  }
+  LONG STDMETHODCALLTYPE Query(BYTE*, DWORD, DWORD*, DWORD*) override { return 1; }
+  LONG STDMETHODCALLTYPE Close(LONG) override { return 0; }
+
+  bool WaitForSend(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, timeout, [this] { return sending_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> guard(lock_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool sending_ = false;
+  bool released_ = false;
+};
+
 }  // namespace
+
+// The alive check's poll hangs in a secure request that nothing breaks, so the destruction
+// leaves its thread running; when the poll returns at last, the thread goes on with what it
+// was left (the request lock among it) and reports the failed poll.
+TEST_F(Lifecycle, AliveCheckLeftRunningAtDestructionTouchesNothingFreed) {
+  Start(DeviceKind::kCamera);
+  SetText(&IJpegHttpSender::put_AliveCheckUrl, sender_, Url(DevicePaths::kAlive));
+  ASSERT_EQ(sender_->put_AliveCheckInterval(1), S_OK);
+  ASSERT_EQ(sender_->put_HttpTimeout(1), S_OK);  // the stop's second wait: 1 s
+  BlockingSecureTransport secure;
+  ASSERT_EQ(receiver_->put_SecureInstance(&secure, nullptr), S_OK);
+  ASSERT_EQ(receiver_->put_SecureMode(1), S_OK);
+  filter_->State()->connected = 1;  // as after a picture request: the ticks poll
+  ASSERT_EQ(sender_->put_AliveCheck(1), S_OK);
+  ASSERT_TRUE(secure.WaitForSend(std::chrono::seconds(10)));
+  ReleaseAll();  // waits out the stop's bounds and leaves the thread in its poll
+  secure.Release();
+  EXPECT_TRUE(window_->WaitFor(WM_JPEGHTTP_NOTIFY, kJpegHttpAliveFailed, 10000));
+  // The thread, told to end by the stop, ends and frees what it was left.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (AliveChecksLeftRunning() != 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(AliveChecksLeftRunning(), 0);
+}
 
 TEST_F(Lifecycle, DestroyingDuringABlockedReadReturnsPromptly) {
   Start(DeviceKind::kCamera);
@@ -148,6 +217,11 @@ TEST_F(Lifecycle, FrameRateIsMeasuredAndPeriodZeroTurnsItOff) {
   float rate = 0;
   float reserved = 0;
   LONG queued = 0;
+  ASSERT_EQ(receiver_->get_FrameRate(&rate, &reserved, &queued), S_OK);
+  EXPECT_GT(rate, 10.0f);
+  EXPECT_LT(rate, 30.0f);
+  // Another period keeps the rates measured so far; only 0 clears them.
+  ASSERT_EQ(receiver_->put_FrameRatePeriod(2), S_OK);
   ASSERT_EQ(receiver_->get_FrameRate(&rate, &reserved, &queued), S_OK);
   EXPECT_GT(rate, 10.0f);
   EXPECT_LT(rate, 30.0f);

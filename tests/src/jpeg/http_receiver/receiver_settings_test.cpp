@@ -1,5 +1,6 @@
 // The receivers' settings interfaces: bounds, the two text kinds, clamps, defaults of each
 // build, the twin entries of IJpegHttpSender, pages and identifiers.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -99,8 +100,12 @@ TEST_F(Settings, LongTextsAreRefusedByKindRAndIgnoredByKindI) {
 }
 
 TEST_F(Settings, TextGettersWriteAtMost256Bytes) {
-  std::string longest(255, 'z');
-  SetText(&IJpegHttpSender::put_LiveStreamUrl, sender_, longest);
+  // Longer than any setter takes (texts the receiver builds itself could grow so): the getter
+  // still writes no more than the caller's 256 bytes.
+  {
+    CAutoLock guard(&filter_->State()->settingsLock);
+    filter_->State()->settings.liveStreamUrl = CString('z', 280);
+  }
   char buffer[300];
   std::memset(buffer, '#', sizeof buffer);
   ASSERT_EQ(sender_->get_LiveStreamUrl(buffer), S_OK);
@@ -140,6 +145,37 @@ TEST_F(Settings, PlaybackNumbersAreClampedOrStoredWhole) {
   EXPECT_EQ(sender_->get_PlaySpeed(nullptr), S_OK);
   EXPECT_EQ(sender_->get_ThreadCommand(nullptr), S_OK);
   EXPECT_EQ(sender_->get_FrameTag4(nullptr), S_OK);
+}
+
+TEST_F(Settings, LagThresholdOfZeroOrLessClearsTheEndShown) {
+  LONG value = 0;
+  for (LONG zero : {0, -5}) {
+    filter_->State()->endShown = 1;
+    EXPECT_EQ(sender_->put_LagThreshold(zero), S_OK);
+    ASSERT_EQ(sender_->get_LagThreshold(&value), S_OK);
+    EXPECT_EQ(value, 0) << zero;  // a negative threshold would take every picture as late
+    ASSERT_EQ(sender_->get_EndShown(&value), S_OK);
+    EXPECT_EQ(value, 0) << zero;
+  }
+  filter_->State()->endShown = 1;
+  EXPECT_EQ(sender_->put_LagThreshold(500), S_OK);
+  ASSERT_EQ(sender_->get_EndShown(&value), S_OK);
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(Settings, PlayRateTakesFinitePacingFactorsOnly) {
+  ASSERT_EQ(sender_->put_PlayRate(2.5), S_OK);
+  for (double refused : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1.0, 200.5}) {
+    EXPECT_EQ(sender_->put_PlayRate(refused), E_FAIL) << refused;
+  }
+  double rate = 0;
+  ASSERT_EQ(sender_->get_PlayRate(&rate), S_OK);
+  EXPECT_EQ(rate, 2.5);  // a refused rate leaves the setting as it was
+  for (double taken : {0.0, 0.25, 200.0}) {
+    EXPECT_EQ(sender_->put_PlayRate(taken), S_OK) << taken;
+    ASSERT_EQ(sender_->get_PlayRate(&rate), S_OK);
+    EXPECT_EQ(rate, taken);
+  }
 }
 
 TEST_F(Settings, TwinEntriesChangeExactlyTheirReceiverSetting) {

@@ -40,9 +40,9 @@ TEST_P(PlaybackSpeeds, DirectionRequestFollowsThePlayTimeRequest) {
   StartGraph();
   ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
   const std::string base = device_->BaseUrl();
-  const std::vector<std::string> expected = {PlayUrl("PLAY").substr(base.size()) + Decoration(kPlaySeconds),
+  const std::vector<std::string> expected = {PlayUrl("PLAY").substr(base.size()) + Decoration("11031307064000"),
                                              std::string(DevicePaths::kPlay) + "?PLAYCMD=" + c.request +
-                                                 Decoration(kPlaySeconds)};
+                                                 Decoration("11031307064000")};
   EXPECT_EQ(PlayTargets(), expected);
   const devicesim::PlayState state = device_->PlaybackOf(session_);
   EXPECT_EQ(state.direction, c.deviceDirection);
@@ -75,8 +75,8 @@ TEST_F(RecorderCommands, RequestedRateHoldsThePictureThenAsksForTheRate) {
   const std::string base = device_->BaseUrl();
   // The held picture is the first of the recording: the rate request carries its time.
   const std::vector<std::string> expected = {
-      PlayUrl("PLAY").substr(base.size()) + Decoration(kPlaySeconds),
-      std::string(DevicePaths::kPlay) + "?PLAYCMD=SETRATE&RATE=2" + Decoration(kPlaySeconds)};
+      PlayUrl("PLAY").substr(base.size()) + Decoration("11031307064000"),
+      std::string(DevicePaths::kPlay) + "?PLAYCMD=SETRATE&RATE=2" + Decoration("11031307064000")};
   EXPECT_EQ(PlayTargets(), expected);
   EXPECT_EQ(device_->PlaybackOf(session_).rate, "2");
   EXPECT_EQ(sender_->StopPlay(0), S_OK);
@@ -89,7 +89,7 @@ TEST_F(RecorderCommands, PlayRateUrlCarriesTheRateWhenSet) {
   StartGraph();
   ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
   ASSERT_EQ(PlayTargets().size(), 2u);
-  EXPECT_EQ(PlayTargets()[1], std::string(DevicePaths::kPlay) + "?PLAYCMD=SETRATE&RATE=0.5" + Decoration(kPlaySeconds));
+  EXPECT_EQ(PlayTargets()[1], std::string(DevicePaths::kPlay) + "?PLAYCMD=SETRATE&RATE=0.5" + Decoration("11031307064000"));
   EXPECT_EQ(sender_->StopPlay(0), S_OK);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "jpeg/http_receiver/stream/marker_picture.h"
 #include "playback_fixture.h"
 
 using namespace jpeg_live_test;
@@ -39,7 +40,7 @@ TEST_F(RecorderPlayback, PlayAtATimeStreamsTheRecordingFromThatTime) {
   StartGraph();
   ASSERT_NO_FATAL_FAILURE(PlayFromTheStart());
   EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
-                                                    Decoration(kPlaySeconds)});
+                                                    Decoration("11031307064000")});
   // The command waited for the thread's first round without taking its pacing tick: the
   // playback goes on, picture by picture, one interval apart.
   ASSERT_TRUE(WaitForPictures(6, 10000));
@@ -142,7 +143,7 @@ TEST_F(RecorderPlayback, SeekShowsOnePictureOfTheTime) {
   ASSERT_TRUE(WaitForPictures(1, 5000));
   EXPECT_EQ(PictureTimes().front(), static_cast<LONGLONG>(kPlaySeconds) * 100 + 50);
   EXPECT_EQ(PlayTargets(), std::vector<std::string>{PlayUrl("PLAY").substr(device_->BaseUrl().size()) +
-                                                    Decoration(kPlaySeconds, 50)});
+                                                    Decoration("11031307064050")});
   LONG command = 0;
   ASSERT_EQ(sender_->get_ThreadCommand(&command), S_OK);
   EXPECT_EQ(command, 6);
@@ -213,4 +214,28 @@ TEST_F(RecorderPlayback, StopWithAStuckDeviceReturnsWithinItsBound) {
   EXPECT_GE(took, std::chrono::seconds(9));
   EXPECT_LT(took, std::chrono::seconds(25));
   device_->Faults().stall = false;
+}
+
+// The recorder answers each playback request with one picture and closes the connection
+// right behind it: each answer's picture reaches the graph whole, its last bytes included.
+TEST_F(RecorderPlayback, OnePictureAnswersArriveWhole) {
+  StartRecorder();
+  StartGraph();
+  ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
+  ASSERT_TRUE(WaitForPictures(5, 20000));
+  EXPECT_EQ(sender_->StopPlay(0), S_OK);
+  StopGraph();
+  size_t pictures = 0;
+  for (const lumora::sinks::CapturedSample& sample : sink_->Samples()) {
+    if (sample.data.size() == MarkerPictureLength()) continue;
+    ++pictures;
+    const std::vector<BYTE>& data = sample.data;
+    ASSERT_GE(data.size(), 4u);
+    EXPECT_EQ(data[0], 0xFF);
+    EXPECT_EQ(data[1], 0xD8);
+    // The answer ends with the end-of-image marker and the line break that closes the part.
+    const std::vector<BYTE> end(data.end() - 4, data.end());
+    EXPECT_EQ(end, (std::vector<BYTE>{0xFF, 0xD9, '\r', '\n'})) << "picture " << pictures << " cut short";
+  }
+  EXPECT_GE(pictures, 5u);
 }

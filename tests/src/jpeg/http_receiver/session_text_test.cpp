@@ -2,12 +2,13 @@
 // settings page and the model table.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "common/login_answer.h"
 #include "common/session_url.h"
 #include "common/settings_map.h"
-#include "common/small_services.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::string Build(const char* url, const SessionRequestSettings& settings, DWORD
   return static_cast<LPCSTR>(out);
 }
 
-std::string Scrambled(const char* input, const char* key) {
-  char out[65];
-  return ScrambleCredential(out, input, key);
-}
-
 }  // namespace
 
 TEST(SessionUrl, EmptySessionGivesMinusOneAfterTheRightSeparator) {
@@ -48,9 +44,15 @@ TEST(SessionUrl, EmptySessionGivesMinusOneAfterTheRightSeparator) {
 TEST(SessionUrl, PartsComeInTheirFixedOrder) {
   SessionRequestSettings settings = Settings();
   settings.sessionId = "7";
+  // Credentials whose scrambled forms are worked out by hand: "admin" without a key chains
+  // to 61 05 68 01 6f and then 6f for the 27 positions behind it; an empty password is zeros.
+  settings.userName = "admin";
+  settings.password = "";
+  settings.loginKey = "";
+  std::string user = "610568016f";
+  for (int i = 0; i < 27; ++i) user += "6f";
   const std::string url = Build("http://d/a.cgi", settings, kSessionPart | kLoginPart | kTimePart);
-  EXPECT_EQ(url, "http://d/a.cgi?UID=7&USER=" + Scrambled("ADMIN", "abc") + "&PASS=" + Scrambled("80706", "abc") +
-                     "&KEY=abc&TIMEF=11031307064025");
+  EXPECT_EQ(url, "http://d/a.cgi?UID=7&USER=" + user + "&PASS=" + std::string(64, '0') + "&KEY=&TIMEF=11031307064025");
 }
 
 TEST(SessionUrl, HundredthsOf100OrMoreAreSentAsZero) {
@@ -63,10 +65,16 @@ TEST(SessionUrl, TimeZeroMeansNow) {
   SessionRequestSettings settings = Settings();
   settings.requestTime = 0;
   settings.requestHundredths = 0;
-  const std::string now = static_cast<LPCSTR>(FormatTimeF(static_cast<DWORD>(std::time(nullptr)), 0));
+  const std::time_t before = std::time(nullptr);
   const std::string sent = Build("http://d/a", settings, kTimePart);
-  // Equal but for the second that may have passed in between.
-  EXPECT_EQ(sent.substr(0, sent.size() - 4), "http://d/a?TIMEF=" + now.substr(0, now.size() - 4));
+  const std::time_t after = std::time(nullptr);
+  // The time sent is now (UTC, two digits a field, the year from 2000), hundredths 0.
+  auto text = [](std::time_t when) {
+    char out[16];
+    std::strftime(out, sizeof out, "%y%m%d%H%M%S", std::gmtime(&when));
+    return "http://d/a?TIMEF=" + std::string(out) + "00";
+  };
+  EXPECT_TRUE(sent == text(before) || sent == text(after)) << sent;
 }
 
 TEST(SessionUrl, HostTextsThatWouldCutParametersAreEncoded) {
@@ -87,12 +95,41 @@ TEST(SessionUrl, RefusesAUrlTheClientsCannotCarry) {
   EXPECT_TRUE(capture.Contains("too long"));
 }
 
+// The clients split a URL into components of at most 255 characters: the builder lets
+// through exactly what they can carry, and says why it refuses the rest.
+TEST(SessionUrl, PathsAndQueriesOfAtMost255CharactersPass) {
+  const SessionRequestSettings settings = Settings();
+  struct Case {
+    std::string url;
+    bool passes;
+  };
+  const std::string host = "http://d";
+  const std::vector<Case> cases = {
+      {host + "/" + std::string(254, 'p'), true},                   // path of 255
+      {host + "/" + std::string(255, 'p'), false},                  // path of 256
+      {host + "/a?" + std::string(254, 'q'), true},                 // query of 255 with its "?"
+      {host + "/a?" + std::string(255, 'q'), false},                // query of 256
+      {host + "/" + std::string(254, 'p') + "?" + std::string(254, 'q'), true},
+  };
+  for (const Case& c : cases) {
+    lumora::platform::DebugOutputCapture capture;
+    CString out;
+    EXPECT_EQ(BuildSessionUrl(c.url.c_str(), settings, 0, &out), c.passes ? TRUE : FALSE) << c.url.size();
+    EXPECT_EQ(capture.Contains("too long"), !c.passes) << c.url.size();
+  }
+}
+
 TEST(LoginAnswer, FindsTheSessionAndTheKey) {
   CString value;
   EXPECT_TRUE(FindSessionIdentifier("x UID=0042\r\n", &value));
   EXPECT_EQ(std::string(value), "42");
   EXPECT_TRUE(FindSessionIdentifier("UID=abc", &value));
   EXPECT_EQ(std::string(value), "0");
+  EXPECT_TRUE(FindSessionIdentifier("UID=2147483647", &value));
+  EXPECT_EQ(std::string(value), "2147483647");
+  value = "kept";
+  EXPECT_FALSE(FindSessionIdentifier("UID=99999999999\r\n", &value));  // no 32-bit session: malformed
+  EXPECT_EQ(std::string(value), "kept");
   EXPECT_FALSE(FindSessionIdentifier("no session", &value));
   EXPECT_TRUE(FindLoginKey("<script>\n\t\t\tvar strKey = \"k3y\";\n", &value));
   EXPECT_EQ(std::string(value), "k3y");

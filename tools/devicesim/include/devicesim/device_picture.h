@@ -29,8 +29,11 @@ struct FrameHeader {
 
 // The tag list of `header`.
 std::vector<uint8_t> EncodeFrameHeaderTags(const FrameHeader& header);
-// `jpeg` (starting with 0xFF 0xD8) with a comment segment of `tags` right after its marker.
-std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& tags);
+// `jpeg` (starting with 0xFF 0xD8) with a comment segment of `tags` right after its marker,
+// followed by `spareBytes` unused zero bytes inside the segment: most devices leave two, some
+// end the segment with their last tag (0).
+std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& tags,
+                                       size_t spareBytes = 2);
 
 // "--myboundary\r\n" with the part headers, the picture and the line break that closes it.
 std::string MultipartPart(const std::vector<uint8_t>& picture);

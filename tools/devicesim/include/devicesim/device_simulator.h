@@ -21,6 +21,10 @@ namespace devicesim {
 
 enum class DeviceKind { kRecorder, kCamera };
 
+// What follows the tag list inside a picture's frame-header segment: two unused bytes, as most
+// devices leave, or nothing (the last tag ends the segment); kAlternate switches every picture.
+enum class HeaderLayout { kSpareBytes, kTagsFillSegment, kAlternate };
+
 struct DeviceConfig {
   DeviceKind kind = DeviceKind::kRecorder;
   std::string host = "127.0.0.1";
@@ -43,11 +47,16 @@ struct DeviceConfig {
   int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
   double fps = 10.0;            // 0: as fast as the link takes them
   int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
+  // >0: the device ends each live stream answer after this many whole pictures (cameras that
+  // serve one picture per request): when the next picture would be due it writes the close
+  // delimiter instead and closes the connection. 0: it streams until the client goes.
+  int livePicturesPerConnection = 0;
   // End of the recording, seconds since 1970 (0: now); "play latest" starts 10 s before it.
   uint32_t recordingEndSeconds = 0;
   // Tag 14 and 15 blobs carried in every picture (empty: none).
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
+  HeaderLayout headerLayout = HeaderLayout::kAlternate;
 };
 
 // Fault switches; each may be changed while the device runs.

@@ -242,12 +242,18 @@ TEST_P(SenderPage, AliveCheckButtonPressedTwiceStartsThenStopsTheCheck) {
 // A field without a setting of its own still marks the page changed when it is left.
 TEST_P(SenderPage, OtherCommandsMarkThePageChanged) {
   lumora::PropertyFramePage& page = OpenSenderPage();
+  filter_->calls.clear();
   ASSERT_TRUE(page.Driver().Type(kCameraId, "7"));
   const int dirtyBefore = page.dirty_count();
   ASSERT_TRUE(page.Driver().Focus(kMaskText));
   EXPECT_GT(page.dirty_count(), dirtyBefore);
   EXPECT_EQ(S_OK, page.page()->IsPageDirty());
+  EXPECT_TRUE(filter_->calls.empty()) << "the field has no setting: leaving it writes nothing";
+  // Every change went to the filter when it was made: Apply has nothing left to write and
+  // leaves the page clean.
   EXPECT_EQ(S_OK, page.Apply());
+  EXPECT_TRUE(filter_->calls.empty());
+  EXPECT_EQ(S_FALSE, page.page()->IsPageDirty());
 }
 
 // Closing the frame while the page is shown deactivates and disconnects it; the filter is

@@ -21,10 +21,10 @@ Bytes TimeTag(uint16_t type, uint32_t seconds, uint8_t sign, uint8_t hours, uint
   return Tag(type, Concat({Be32(seconds), Bytes{sign, hours, minutes, summer}}));
 }
 
-Bytes FakePicture(const Bytes& tags, size_t body) {
+Bytes FakePicture(const Bytes& tags, size_t body, size_t spare) {
   Bytes out = {0xFF, 0xD8};
   if (!tags.empty()) {
-    out = Concat({out, Bytes{0xFF, 0xFE}, Be16(static_cast<uint16_t>(tags.size() + 4)), tags, Bytes{0, 0}});
+    out = Concat({out, Bytes{0xFF, 0xFE}, Be16(static_cast<uint16_t>(tags.size() + 2 + spare)), tags, Bytes(spare, 0)});
   }
   out.insert(out.end(), {0xFF, 0xDB});
   for (size_t i = 0; i < body; ++i) out.push_back(static_cast<uint8_t>(0x20 + i % 64));

@@ -50,9 +50,9 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes ToBytes(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);
-// A minimal picture: SOI, optional comment segment with `tags` (plus two unused bytes),
-// `body` filler bytes, EOI.
-Bytes FakePicture(const Bytes& tags, size_t body = 32);
+// A minimal picture: SOI, optional comment segment with `tags` followed by `spare` unused
+// bytes (most devices leave two; some fill the segment with tags), `body` filler bytes, EOI.
+Bytes FakePicture(const Bytes& tags, size_t body = 32, size_t spare = 2);
 Bytes Tag(uint16_t type, const Bytes& value);
 Bytes TimeTag(uint16_t type, uint32_t seconds, uint8_t sign, uint8_t hours, uint8_t minutes, uint8_t summer);
 Bytes Be16(uint16_t v);

@@ -1,9 +1,10 @@
 #include "playback_fixture.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
-#include "common/session_url.h"
 #include "jpeg/http_receiver/stream/marker_picture.h"
 
 namespace jpeg_live_test {
@@ -57,10 +58,21 @@ std::vector<std::string> PlaybackTest::PlayTargets() const {
   return targets;
 }
 
-std::string PlaybackTest::Decoration(DWORD seconds, DWORD hundredths) const {
+std::string PlaybackTest::Decoration(const std::string& timef) const {
   std::string text = std::string(loginIdMode_ == 1 ? "&SID=" : "&UID=") + session_;
-  if (seconds != 0) text += "&TIMEF=" + std::string(static_cast<LPCSTR>(FormatTimeF(seconds, hundredths)));
+  if (!timef.empty()) text += "&TIMEF=" + timef;
   return text;
+}
+
+std::string PlaybackTest::Decoration(DWORD seconds, DWORD hundredths) const {
+  // The recorders' time text: year from 2000, month, day, hour, minute, second (UTC) and
+  // hundredths, two digits each.
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  char text[16];
+  std::strftime(text, sizeof text, "%y%m%d%H%M%S", std::gmtime(&when));
+  char fraction[4];
+  std::snprintf(fraction, sizeof fraction, "%02u", static_cast<unsigned>(hundredths));
+  return Decoration(std::string(text) + fraction);
 }
 
 std::vector<LONGLONG> PlaybackTest::PictureTimes() const {

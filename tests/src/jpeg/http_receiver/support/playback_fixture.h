@@ -21,8 +21,10 @@ class PlaybackTest : public LiveTest {
   std::string PlayUrl(const std::string& command) const;
   // The targets of the play requests so far, the cache-defeating parameter cut off.
   std::vector<std::string> PlayTargets() const;
-  // "&UID=<session>" (or SID=) and, when `seconds` is not 0, "&TIMEF=..." of that time.
-  std::string Decoration(DWORD seconds = 0, DWORD hundredths = 0) const;
+  // "&UID=<session>" (or SID=), and "&TIMEF=<timef>" when `timef` is not empty.
+  std::string Decoration(const std::string& timef = "") const;
+  // The same with the TIMEF text of a time the test learns only as it runs.
+  std::string Decoration(DWORD seconds, DWORD hundredths) const;
 
   // Picture times (hundredths of a second since 1970) of the samples that are not the
   // marker picture, in arrival order.

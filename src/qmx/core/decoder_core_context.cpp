@@ -1,4 +1,4 @@
-#include "qmx/decoder_core_context.h"
+#include "qmx/core/decoder_core_context.h"
 
 #include <new>
 
@@ -8,6 +8,8 @@ CRITICAL_SECTION g_decoderCoreLock;
 BOOL g_decoderCoreCreated = FALSE;
 DecoderCoreContext* g_decoderCoreContext = nullptr;
 
+// The slots hold 16-byte aligned coefficient rows; the allocator's own alignment gives them that.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 BYTE* AllocateZeroed(DWORD bytes) { return new (std::nothrow) BYTE[bytes](); }
 
 }  // namespace
@@ -46,7 +48,8 @@ int CreateDecoderCoreContext(DecoderCoreContext** context) {
     return 0;
   }
   BYTE* slotArea = created->workArea + kDecoderCoreSlotAreaOffset;
-  for (int s = 0; s < 36; ++s) created->slots[s] = slotArea + s * kDecoderCoreSlotBytes;
+  for (int s = 0; s < kCoreSlotCount; ++s)
+    created->slots[s] = reinterpret_cast<DecoderCoreSlot*>(slotArea + s * kDecoderCoreSlotBytes);
   *context = created;
   return 1;
 }

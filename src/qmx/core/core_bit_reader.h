@@ -1,0 +1,150 @@
+// The bit reader of the decoder core's slot data: bits are taken from each byte lowest bit
+// first, byte after byte. Three codes: the magnitude code, the sign bit and the run code. The
+// reader knows the length of the group: a code that would use bits past its end is refused
+// (the group is invalid), while looking ahead past the end sees zero bits.
+#pragma once
+
+#include <windows.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the window is loaded in host order");
+
+namespace corebits {
+
+// The magnitude codes whose first 8 bits decide them: value and length by those bits (reading
+// order from the lowest bit); length 0 with value 1 is the 0001 form not followed by 11, which
+// leaves its bits unread. Entries with five leading zeros are the long codes (length 255).
+struct ShortCode {
+  BYTE value;
+  BYTE length;
+};
+constexpr BYTE kLongCode = 255;
+
+constexpr int MostSignificantFirst(uint64_t window, int first, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) value = (value << 1) | static_cast<int>((window >> (first + i)) & 1);
+  return value;
+}
+
+constexpr ShortCode DecodeShort(unsigned bits) {
+  if (bits & 1) return {1, 1};
+  if (bits & 2) return {static_cast<BYTE>(2 + MostSignificantFirst(bits, 2, 1)), 3};
+  if (bits & 4) return {static_cast<BYTE>(4 + MostSignificantFirst(bits, 3, 2)), 5};
+  if (bits & 8) return ((bits >> 4) & 3) == 3 ? ShortCode{8, 6} : ShortCode{1, 0};
+  if (bits & 16) return {static_cast<BYTE>(9 + MostSignificantFirst(bits, 5, 3)), 8};
+  return {0, kLongCode};
+}
+
+struct ShortCodeTable {
+  ShortCode codes[256];
+  constexpr ShortCodeTable() : codes() {
+    for (unsigned bits = 0; bits < 256; ++bits) codes[bits] = DecodeShort(bits);
+  }
+};
+inline constexpr ShortCodeTable kShortCodes;
+
+// The bits of a value read first-most-significant, reversed into a number.
+inline int ReverseBits(uint64_t bits, int count) {
+  static constexpr auto kReversedBytes = [] {
+    struct Table {
+      BYTE bytes[256];
+    } table{};
+    for (int b = 0; b < 256; ++b) {
+      int r = 0;
+      for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+      table.bytes[b] = static_cast<BYTE>(r);
+    }
+    return table;
+  }();
+  const unsigned sixteen = (kReversedBytes.bytes[bits & 0xFF] << 8) | kReversedBytes.bytes[(bits >> 8) & 0xFF];
+  return static_cast<int>(sixteen >> (16 - count));
+}
+
+}  // namespace corebits
+
+class CoreBitReader {
+ public:
+  CoreBitReader(const BYTE* data, DWORD length, DWORD startByte)
+      : m_data(data), m_bitLength(static_cast<uint64_t>(length) * 8), m_length(length),
+        m_bit(static_cast<uint64_t>(startByte) * 8) {}
+
+  // Each read gives false, and leaves the reader where it was, when its code would use bits
+  // past the end.
+  // Magnitude: 1, 01b, 001bb, 000111 (8), 0001 not followed by 11 (1, no bit used), 00001bbb,
+  // and L = min(zeros, 15) zeros, L bits (first most significant) for 5 or more zeros.
+  bool ReadMagnitude(int* value) {
+    int length = 0;
+    *value = Magnitude(Window(), &length);
+    return Use(length);
+  }
+  bool ReadSign(bool* negative) {
+    *negative = (Window() & 1) != 0;
+    return Use(1);
+  }
+  // Run: 1, 01, ..., 000001 give 1 to 6; 000000 gives 7.
+  bool ReadRun(int* run) {
+    int length = 0;
+    *run = Run(Window(), &length);
+    return Use(length);
+  }
+  // A value of the slot data: magnitude, sign and run (at most 37 bits, all in one window).
+  // Refused as a whole when any of the three would use bits past the end.
+  bool ReadValue(int* magnitude, bool* negative, int* run) {
+    const uint64_t window = Window();
+    int length = 0;
+    *magnitude = Magnitude(window, &length);
+    *negative = ((window >> length) & 1) != 0;
+    int runLength = 0;
+    *run = Run(window >> (length + 1), &runLength);
+    return Use(length + 1 + runLength);
+  }
+
+  // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
+  void MoveToNextSlot() { m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8; }
+  void SkipBytes(DWORD bytes) { m_bit += static_cast<uint64_t>(bytes) * 8; }
+
+  uint64_t BitPosition() const { return m_bit; }
+
+ private:
+  // The next 57 or more bits in reading order (bit 0 the next one); zeros past the end.
+  uint64_t Window() const {
+    const uint64_t byte = m_bit >> 3;
+    uint64_t window = 0;
+    if (byte + 8 <= m_length) {
+      std::memcpy(&window, m_data + byte, 8);
+    } else {
+      for (uint64_t i = 0; i < 8 && byte + i < m_length; ++i) window |= static_cast<uint64_t>(m_data[byte + i]) << (8 * i);
+    }
+    return window >> (m_bit & 7);
+  }
+  bool Use(int bits) {
+    if (m_bit + static_cast<uint64_t>(bits) > m_bitLength) return false;
+    m_bit += static_cast<uint64_t>(bits);
+    return true;
+  }
+  static int Magnitude(uint64_t window, int* length) {
+    const corebits::ShortCode code = corebits::kShortCodes.codes[window & 0xFF];
+    if (code.length != corebits::kLongCode) {
+      *length = code.length;
+      return code.value;
+    }
+    const int zeros = window == 0 ? 64 : __builtin_ctzll(window);
+    const int bits = zeros < 15 ? zeros : 15;
+    *length = 2 * bits;
+    return corebits::ReverseBits(window >> bits, bits);
+  }
+  static int Run(uint64_t window, int* length) {
+    const uint64_t six = window & 0x3F;
+    const int zeros = six == 0 ? 6 : __builtin_ctzll(six);
+    *length = zeros < 6 ? zeros + 1 : 6;
+    return zeros < 6 ? zeros + 1 : 7;
+  }
+
+  const BYTE* m_data;
+  uint64_t m_bitLength;
+  DWORD m_length;
+  uint64_t m_bit;
+};

@@ -1,0 +1,33 @@
+// The decoder core's inner loops, once as plain 16-bit code (the reference) and once over SSE2
+// lanes; both give the same bits. Decoding takes the SIMD set where the build has one.
+#pragma once
+
+#include <windows.h>
+
+#include "qmx/core/decoder_core_gather.h"
+
+struct DecoderCoreKernels {
+  const char* name;
+  // 16 pixels (blue, green, red) of one chunk, coding modes 0 and 1: luma x[0..8] (x[8] the
+  // right neighbour), chroma cb[0..4] and cr[0..4].
+  void (*chunk)(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr);
+  // Coding mode 2: x[0..9] (x[-1] is never read: the first sample takes the carried predictor,
+  // which becomes that of x[8]), the detail values D[0..7] and the step.
+  void (*detailChunk)(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
+                      const SHORT* cr, BYTE* bgr);
+  // The horizontal luma synthesis of one line (reads source samples 0..392).
+  void (*synthesizeLuma)(const SHORT* source, SHORT* destination);
+  // Step 1 of the block transform: every value times the factor of its region (A, B, C, D) at
+  // its column position c mod 4, keeping the low 16 bits.
+  void (*dequantise)(int component, SHORT* quarter, const SHORT* const factors[4]);
+  // Steps 7 and 8 of the block transform (columns 0-7), and 9 (luma columns 8-15).
+  void (*verticalSteps)(int component, SHORT* quarter);
+  void (*temporal)(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch);
+};
+
+const DecoderCoreKernels& ScalarCoreKernels();
+const DecoderCoreKernels* SimdCoreKernels();  // nullptr when the build has none
+
+// The set decoding uses, and the switch for tests and benchmarks (not while a decode runs).
+const DecoderCoreKernels& CoreKernels();
+void UseCoreKernels(const DecoderCoreKernels& kernels);

@@ -1,0 +1,135 @@
+// The SIMD kernels against the reference kernels on random inputs over the whole 16-bit range
+// and over the range of real samples: every output bit equal, and whole decodes of random
+// groups equal byte for byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core_test_support.h"
+#include "qmx/core/core_kernels.h"
+#include "qmx/core/inverse_block_transform.h"
+
+namespace {
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simd_ = SimdCoreKernels();
+    if (!simd_) GTEST_SKIP() << "this build has no SIMD kernels";
+  }
+  void TearDown() override {
+    if (simd_) UseCoreKernels(*simd_);
+  }
+  // Full range most of the time, samples of real pictures (-600..1200) otherwise.
+  SHORT Value() {
+    return static_cast<SHORT>(random_() % 3 ? static_cast<int>(random_() % 65536) - 32768
+                                             : static_cast<int>(random_() % 1800) - 600);
+  }
+  template <size_t N>
+  std::array<SHORT, N> Values() {
+    std::array<SHORT, N> values;
+    for (SHORT& v : values) v = Value();
+    return values;
+  }
+  const DecoderCoreKernels& scalar_ = ScalarCoreKernels();
+  const DecoderCoreKernels* simd_ = nullptr;
+  std::mt19937 random_{2024};
+};
+
+}  // namespace
+
+TEST_F(KernelTest, ChunksOfCodingModesZeroAndOne) {
+  for (int i = 0; i < 40000; ++i) {
+    const auto x = Values<9>();
+    const auto cb = Values<5>();
+    const auto cr = Values<5>();
+    BYTE expected[48], got[48];
+    scalar_.chunk(x.data(), cb.data(), cr.data(), expected);
+    simd_->chunk(x.data(), cb.data(), cr.data(), got);
+    ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
+  }
+}
+
+TEST_F(KernelTest, ChunksOfCodingModeTwo) {
+  for (int i = 0; i < 40000; ++i) {
+    const auto x = Values<10>();
+    const auto detail = Values<8>();
+    const auto cb = Values<5>();
+    const auto cr = Values<5>();
+    const SHORT step = i % 4 == 0 ? Value() : kCoreMode2Steps[random_() % kCoreStepCount][0];
+    SHORT carriedScalar = Value();
+    SHORT carriedSimd = carriedScalar;
+    BYTE expected[48], got[48];
+    scalar_.detailChunk(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected);
+    simd_->detailChunk(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got);
+    ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
+    ASSERT_EQ(carriedScalar, carriedSimd) << i;
+  }
+}
+
+TEST_F(KernelTest, LumaSynthesisInAndOutOfPlace) {
+  for (int i = 0; i < 3000; ++i) {
+    const auto source = Values<768>();
+    std::array<SHORT, 768> expected = source, got = source, inPlace = source;
+    scalar_.synthesizeLuma(source.data(), expected.data());
+    simd_->synthesizeLuma(source.data(), got.data());
+    simd_->synthesizeLuma(inPlace.data(), inPlace.data());
+    ASSERT_EQ(expected, got) << i;
+    ASSERT_EQ(expected, inPlace) << i;
+  }
+}
+
+TEST_F(KernelTest, DequantisationAndVerticalSteps) {
+  for (int i = 0; i < 20000; ++i) {
+    const int component = static_cast<int>(random_() % 3);
+    const auto quarter = Values<128>();
+    std::array<std::array<SHORT, 4>, 4> factors;
+    for (auto& region : factors)
+      for (SHORT& f : region) f = i % 2 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
+    const SHORT* pointers[4] = {factors[0].data(), factors[1].data(), factors[2].data(), factors[3].data()};
+    std::array<SHORT, 128> expected = quarter, got = quarter;
+    scalar_.dequantise(component, expected.data(), pointers);
+    simd_->dequantise(component, got.data(), pointers);
+    ASSERT_EQ(expected, got) << "dequantise " << i;
+    scalar_.verticalSteps(component, expected.data());
+    simd_->verticalSteps(component, got.data());
+    ASSERT_EQ(expected, got) << "vertical " << i;
+  }
+}
+
+TEST_F(KernelTest, TemporalTransforms) {
+  for (int i = 0; i < 5000; ++i) {
+    const auto block = Values<512>();
+    const CoreTemporalTransform transform = static_cast<CoreTemporalTransform>(i % 3);
+    const int values = i % 2 ? 128 : 64;
+    std::array<SHORT, 512> expected = block, got = block;
+    scalar_.temporal(transform, expected.data(), values, values);
+    simd_->temporal(transform, got.data(), values, values);
+    ASSERT_EQ(expected, got) << i;
+  }
+}
+
+TEST_F(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
+  std::mt19937 random(77);
+  TestBitmaps scalarBitmaps;
+  TestBitmaps simdBitmaps;
+  int compared = 0;
+  for (int round = 0; round < 12; ++round) {
+    const std::vector<BYTE> group = RandomGroup(random);
+    const int selector = static_cast<int>(random() % 4);
+    const int scale = static_cast<int>(random() % 2);
+    const int sizeIndex = static_cast<int>(random() % 8);
+    const int nativeSize = static_cast<int>(random() % 2);
+    UseCoreKernels(scalar_);
+    const int expected = Decode(group, scalarBitmaps, selector, scale, sizeIndex, nativeSize).count;
+    UseCoreKernels(*simd_);
+    ASSERT_EQ(Decode(group, simdBitmaps, selector, scale, sizeIndex, nativeSize).count, expected) << round;
+    for (int i = 0; i < expected; ++i)
+      ASSERT_EQ(std::memcmp(scalarBitmaps[i], simdBitmaps[i], kDecoderCoreBitmapBytes), 0) << round << " bitmap " << i;
+    compared += expected > 0;
+  }
+  EXPECT_GE(compared, 4);
+}
