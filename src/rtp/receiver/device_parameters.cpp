@@ -35,9 +35,11 @@ DeviceMulticast ParseMulticastParameters(const CSettingsMap& parameters) {
 LiveCodecAnswer LiveCodecOf(const CSettingsMap& parameters, const std::string& deviceInfoUrl2, LONG* codec) {
   const size_t cam = deviceInfoUrl2.find("CAM=");
   if (cam == std::string::npos) return LiveCodecAnswer::kCannotTell;
+  // The channel runs to the next "&", or to the end of a query that ends with it.
   const size_t end = deviceInfoUrl2.find('&', cam + 4);
-  if (end == std::string::npos) return LiveCodecAnswer::kCannotTell;
-  const int channel = std::atoi(deviceInfoUrl2.substr(cam + 4, end - cam - 4).c_str());
+  const std::string number = deviceInfoUrl2.substr(cam + 4, end == std::string::npos ? std::string::npos : end - cam - 4);
+  if (number.empty()) return LiveCodecAnswer::kCannotTell;
+  const int channel = std::atoi(number.c_str());
   char name[32];
   std::snprintf(name, sizeof name, "LIVE_COMP_%02dCH", channel);
   const std::string value = ValueOf(parameters, name, 127);

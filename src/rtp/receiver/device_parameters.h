@@ -20,6 +20,7 @@ DeviceMulticast ParseMulticastParameters(const CSettingsMap& parameters);
 
 enum class LiveCodecAnswer { kKnown, kCannotTell };
 
-// The codec of the channel that "CAM=" names in `deviceInfoUrl2`, from "LIVE_COMP_%02dCH" (and
+// The codec of the channel that "CAM=" names in `deviceInfoUrl2` (up to the next "&" or the
+// end), from "LIVE_COMP_%02dCH" (and
 // "MODEL" for H.264): JPEG 0, MPEG 1, H.264 of a QM recorder 2, of a KO or PX recorder 3.
 LiveCodecAnswer LiveCodecOf(const CSettingsMap& parameters, const std::string& deviceInfoUrl2, LONG* codec);

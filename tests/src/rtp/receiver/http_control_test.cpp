@@ -194,9 +194,11 @@ TEST_P(RecorderHttpControl, ARecordersChannelOfAnotherCodecIsAnnouncedAndNotAske
   EXPECT_EQ(http_->GetDeviceInfo(), S_OK);
   EXPECT_EQ(On(DevicePaths::kLiveStart).size(), 1u);
   EXPECT_EQ(window_->Count(WM_RTPRECEIVER_CODEC, kRtpReceiverCodecChanged), 1);
-  // Without "CAM=" the codec cannot be told.
+  // Without "CAM=" the codec cannot be told; a channel that ends the query is the channel.
   PutText(&S::put_DeviceInfoUrl2, device_->Url(DevicePaths::kLiveStart));
   EXPECT_EQ(http_->GetDeviceInfo(), S_FALSE);
+  PutText(&S::put_DeviceInfoUrl2, device_->Url(std::string(DevicePaths::kLiveStart) + "?CAM=1"));
+  EXPECT_EQ(http_->GetDeviceInfo(), S_OK);
 }
 
 TEST_P(HttpControl, KeepAliveTellsTheHostWhenTheDeviceGoesAndComesBack) {

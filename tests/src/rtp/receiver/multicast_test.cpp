@@ -1,10 +1,10 @@
 // Multicast in network namespaces the tests make: reception from an IPv4 and an IPv6 group
 // joined with the group and interface of the settings, and a whole session with GStreamer's
 // rtpbin streaming to a group from a network of its own while it reads our reports there.
-#include <cstdlib>
 #include <thread>
 
 #include "packets.h"
+#include "device_host.h"
 #include "peer_process.h"
 #include "receiver_fixture.h"
 #include "rtp/session/rtp_header.h"
@@ -76,13 +76,15 @@ TEST_F(MulticastSession, GStreamerStreamsToTheGroupAndReadsOurReportsThere) {
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   if (!inside) return;
   constexpr LONG kPort = 46200;
+  constexpr const char* kGroup = "239.255.9.77";  // routed over the pair to the device's host
+  // The group is joined on the interface its route names: the pair must stand first.
+  rtptest::DeviceHost host;
+  std::string why;
+  ASSERT_TRUE(host.Make(&why)) << why;
+  StartSession(kPort, kGroup);
   PeerProcess device;
-  device.Start("sh '" + ReceiverScript("peer_namespace.sh") + "' /usr/bin/python3 '" + ReceiverScript("gst_rtp_peer.py") +
-               "' 239.77.1.1 " + std::to_string(kPort) + " 9 h264");
-  // The group is joined on the interface its route names: the pair to the device's network
-  // must stand first.
-  ASSERT_TRUE(WaitUntil([] { return std::system("ip -o addr show rxa 2>/dev/null | grep -q 10.77.0.1") == 0; }));
-  StartSession(kPort, "239.77.1.1");
+  device.Start("nsenter --net=" + host.Path() + " /usr/bin/python3 '" + ReceiverScript("gst_rtp_peer.py") + "' " + kGroup +
+               " " + std::to_string(kPort) + " 9 h264");
   DWORD ssrc = 0;
   while (!device.Done()) {
     const auto senders = Senders();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/byte_order.h"
+#include "device_host.h"
 #include "peer_process.h"
 #include "receiver_fixture.h"
 #include "rtp/session/rtp_header.h"
@@ -146,10 +147,13 @@ TEST_P(GStreamerDevice, ReportsGoBothWays) {
   if (!inside) return;
   const std::string kind = GetParam();
   constexpr LONG kPort = 46000;  // the namespaces are the test's own
+  rtptest::DeviceHost host;
+  std::string why;
+  ASSERT_TRUE(host.Make(&why)) << why;
   StartSession(kPort);
   PeerProcess device;
-  device.Start("sh '" + ReceiverScript("peer_namespace.sh") + "' /usr/bin/python3 '" + ReceiverScript("gst_rtp_peer.py") +
-               "' 10.77.0.1 " + std::to_string(kPort) + " 9 " + kind);
+  device.Start("nsenter --net=" + host.Path() + " /usr/bin/python3 '" + ReceiverScript("gst_rtp_peer.py") + "' " +
+               rtptest::kTestSideAddress + " " + std::to_string(kPort) + " 9 " + kind);
   DWORD ssrc = 0;
   RtpSenderInfoWords report{};
   std::string cname;
@@ -191,7 +195,7 @@ TEST_P(GStreamerDevice, ReportsGoBothWays) {
   }
   ASSERT_NE(us, nullptr) << "rtpbin never heard our SSRC:\n" << device.Output();
   EXPECT_EQ(us->at("internal"), "0");
-  EXPECT_EQ(us->at("rtcp-from").rfind("10.77.0.1:", 0), 0u) << us->at("rtcp-from");
+  EXPECT_EQ(us->at("rtcp-from").rfind(std::string(rtptest::kTestSideAddress) + ":", 0), 0u) << us->at("rtcp-from");
   ASSERT_EQ(us->at("have-rb"), "1") << device.Output();
   EXPECT_EQ(std::stoul(us->at("rb-ssrc")), ssrc);
   EXPECT_EQ(us->at("rb-packetslost"), "0");

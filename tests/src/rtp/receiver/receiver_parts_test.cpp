@@ -112,7 +112,8 @@ TEST(DeviceParameters, LiveCodecOfTheChannelInTheSecondRequest) {
       {"LIVE_COMP_01CH=H264\r\nMODEL=PX-N0800", "/live?CAM=1&", LiveCodecAnswer::kKnown, 3},
       {"LIVE_COMP_01CH=H264\r\nMODEL=ZZ", "/live?CAM=1&", LiveCodecAnswer::kCannotTell, -1},
       {"LIVE_COMP_01CH=MJPG", "/live?CAM=1&", LiveCodecAnswer::kCannotTell, -1},
-      {"LIVE_COMP_01CH=JPEG", "/live?CAM=1", LiveCodecAnswer::kCannotTell, -1},
+      {"LIVE_COMP_01CH=JPEG", "/live?CAM=1", LiveCodecAnswer::kKnown, 0},
+      {"LIVE_COMP_01CH=JPEG", "/live?CAM=&X=1", LiveCodecAnswer::kCannotTell, -1},
       {"LIVE_COMP_01CH=JPEG", "/live?X=1&", LiveCodecAnswer::kCannotTell, -1},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@ KIND: h264 (payload type 96, 90 kHz) or pcmu (0, 8 kHz). RTP goes to HOST:PORT, 
 HOST:PORT+1; the receiver's RTCP is read on PORT+1 of this host (any address). HOST may be a
 multicast group, which is then also joined for the RTCP read.
 """
+import ipaddress
 import sys
 
 import gi
@@ -34,7 +35,7 @@ def value_text(value):
 def main():
     host, port, seconds, kind = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
     Gst.init(None)
-    multicast = host.startswith("239.") or host.startswith("ff")
+    multicast = ipaddress.ip_address(host).is_multicast
     join = " address=%s auto-multicast=true" % host if multicast else ""
     pipeline = Gst.parse_launch(
         "rtpbin name=b rtcp-sync-send-time=false "
