@@ -12,6 +12,7 @@
 #include "module_handle.h"
 #include "pages_command.h"
 #include "playback_command.h"
+#include "rtp_command.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ const Command kCommands[] = {
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
+    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},
 };
 
 int Usage() {
