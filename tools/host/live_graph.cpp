@@ -15,6 +15,7 @@
 #include <initguid.h>  // this file defines the interface identifiers it asks for
 
 #include "lumora/lumora.h"
+#include "byte_counter.h"
 #include "module_handle.h"
 
 namespace {
@@ -87,6 +88,7 @@ struct LiveGraph {
   IBaseFilter* receiver = nullptr;
   IBaseFilter* decoder = nullptr;
   lumora::sinks::VideoRenderer* renderer = nullptr;
+  ByteCounter* counter = nullptr;  // between the receiver and the decoder
   IJpegHttpSender* sender = nullptr;
   IJpegHttpReceiver* live = nullptr;
   ISecureTransport* secure[2] = {nullptr, nullptr};
@@ -101,6 +103,7 @@ struct LiveGraph {
     Release(decoder);
     Release(receiver);
     if (renderer != nullptr) renderer->Release();
+    if (counter != nullptr) counter->Release();
     for (ISecureTransport* instance : secure) {
       if (instance != nullptr && releaseSecure != nullptr) releaseSecure(instance);
     }
@@ -139,10 +142,14 @@ bool Build(LiveGraph& g, LoadedModules& modules, const LiveGraphOptions& options
     return false;
   }
   g.graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&g.control));
+  g.counter = new ByteCounter();
+  g.counter->AddRef();
   g.graph->AddFilter(g.receiver, u"JPEG HTTP Receiver");
+  g.graph->AddFilter(g.counter, u"Byte counter");
   g.graph->AddFilter(g.decoder, u"JPEG Decoder QXKO");
   g.graph->AddFilter(g.renderer, u"Video Renderer");
-  if (FAILED(Connect(g.graph, g.receiver, g.decoder)) || FAILED(Connect(g.graph, g.decoder, g.renderer))) {
+  if (FAILED(Connect(g.graph, g.receiver, g.counter)) || FAILED(Connect(g.graph, g.counter, g.decoder)) ||
+      FAILED(Connect(g.graph, g.decoder, g.renderer))) {
     std::fprintf(stderr, "lumora-host: the filters do not connect\n");
     return false;
   }
@@ -175,7 +182,8 @@ void PrintProgress(LiveGraph& g, const LiveGraphOptions& options, double elapsed
   float reserved = 0;
   LONG queued = 0;
   g.live->get_FrameRate(&rate, &reserved, &queued);
-  const unsigned long long bytes = options.deviceBytes ? options.deviceBytes() : 0;
+  // What reached the graph, not what a device says it sent.
+  const unsigned long long bytes = g.counter->Bytes();
   std::printf("\r  %5.1f s  frames %6d  %5.1f frames/s  %8.2f MB received", elapsed, g.renderer->FramesWritten(),
               static_cast<double>(rate), bytes / 1e6);
   std::fflush(stdout);
