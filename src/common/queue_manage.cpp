@@ -27,15 +27,31 @@ CQueueManage::~CQueueManage() {
 }
 
 int CQueueManage::PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra) {
-  QueueNode* node = new QueueNode{data, size, extra, nullptr};
+  const Entry entry{data, size, extra};
+  return PutMany(&entry, 1);
+}
+
+int CQueueManage::PutMany(const Entry* entries, int count) {
+  if (count <= 0) return 0;
+  // The nodes are linked outside the lock and hung on in one step.
+  QueueNode* first = nullptr;
+  QueueNode* last = nullptr;
+  for (int i = 0; i < count; ++i) {
+    QueueNode* node = new QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
+    if (last)
+      last->next = node;
+    else
+      first = node;
+    last = node;
+  }
   QueueLock lock(&m_cs);
   if (m_tail)
-    m_tail->next = node;
+    m_tail->next = first;
   else
-    m_head = node;
-  m_tail = node;
-  // The event goes up only on the 0 -> 1 step; it stays up until the queue is empty again.
-  if (__atomic_add_fetch(&m_count, 1, __ATOMIC_RELAXED) == 1) SetEvent(m_hEvent);
+    m_head = first;
+  m_tail = last;
+  // The event goes up only on the step from empty; it stays up until the queue is empty again.
+  if (__atomic_add_fetch(&m_count, count, __ATOMIC_RELAXED) == count) SetEvent(m_hEvent);
   return 0;
 }
 

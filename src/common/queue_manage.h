@@ -17,6 +17,15 @@ class CQueueManage {
 
   // Appends at the tail; the queue owns `data` from now on. Returns 0.
   int PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra);
+  // One entry for PutMany.
+  struct Entry {
+    BYTE* data;
+    DWORD_PTR size;
+    DWORD_PTR extra;
+  };
+  // Appends `count` entries in their order under one lock, raising the event at most once, so
+  // that a producer reading in bursts wakes its consumer once a burst. Returns 0.
+  int PutMany(const Entry* entries, int count);
   // Removes the head and hands its values to the caller, who then owns the data. An empty queue
   // sets *data to NULL and leaves *size and *extra untouched. Returns 0 in both cases.
   int GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra);
