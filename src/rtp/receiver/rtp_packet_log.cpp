@@ -23,6 +23,8 @@ const char* ResultText(RtpLogResult result) {
 
 void WriteRtpLogLine(RtpChannel& channel, std::mutex& logLock, RtpLogResult result, const BYTE* buffer,
                      DWORD length, LONG queued) {
+  const LONG mode = channel.logMode.load(std::memory_order_relaxed);
+  if (mode == 0 || (result == RtpLogResult::kSuccess && mode != 2)) return;
   std::lock_guard<std::mutex> guard(logLock);
   if (!channel.log.IsOpen() || channel.logMode == 0) return;
   if (result == RtpLogResult::kSuccess && channel.logMode != 2) return;

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr DWORD kWaitMs = 50;
+// Packets delivered for one wake before commands and messages are looked at again.
+constexpr int kDeliveriesPerWake = 64;
 
 void PumpMessages() {
   MSG message;
@@ -66,13 +68,16 @@ HRESULT c_core_stream::FillBuffer(IMediaSample* sample) {
   return S_OK;
 }
 
-void c_core_stream::DeliverOne() {
+BOOL c_core_stream::DeliverOne() {
   IMediaSample* sample = nullptr;
   // Without a buffer the packet stays queued for the next signal.
-  if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return;
+  if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return FALSE;
   FillBuffer(sample);
+  const BOOL delivered = sample->GetActualDataLength() > 0;
   Deliver(sample);
   sample->Release();
+  // Another one only while packets remain.
+  return delivered && m_queue->NumOfData() > 0;
 }
 
 HRESULT c_core_stream::DoBufferProcessing() {
@@ -82,7 +87,9 @@ HRESULT c_core_stream::DoBufferProcessing() {
     const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, kWaitMs);
     PumpMessages();
     if (wait == WAIT_OBJECT_0 + 1) {
-      DeliverOne();
+      // What the burst queued goes out at once, without a wait per packet.
+      for (int n = 0; n < kDeliveriesPerWake && DeliverOne(); ++n) {
+      }
       continue;
     }
     if (wait == WAIT_TIMEOUT) continue;

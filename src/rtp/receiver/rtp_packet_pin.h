@@ -33,7 +33,8 @@ class c_core_stream : public CSourceStream {
   virtual void PauseWhenEmpty() { Sleep(10); }
 
  private:
-  void DeliverOne();
+  // Delivers the next packet; TRUE while more are queued.
+  BOOL DeliverOne();
 
   CQueueManage* m_queue;
   std::atomic<LONG>* m_runFlag;

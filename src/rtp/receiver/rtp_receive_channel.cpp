@@ -35,8 +35,13 @@ class CRtpReceiveChannel {
   // FALSE when the socket has nothing more for now; *end when the channel must end.
   BOOL ReadOne(int slot, BOOL* end);
   BOOL Accept(const BYTE* datagram, DWORD length, const RtpHeaderView& header, const SOCKADDR* from, int fromLength);
+  // Hands the packets of one burst to the pin's queue in one step.
+  void Flush() {
+    m_data.queue.PutMany(m_pending, m_pendingCount);
+    m_pendingCount = 0;
+  }
   void Log(RtpLogResult result, DWORD length) {
-    WriteRtpLogLine(m_channel, m_data.logLock, result, m_buffer.get(), length, m_data.queue.NumOfData());
+    WriteRtpLogLine(m_channel, m_data.logLock, result, m_buffer.get(), length, m_data.queue.NumOfData() + m_pendingCount);
   }
 
   RtpReceiverData& m_data;
@@ -47,6 +52,8 @@ class CRtpReceiveChannel {
   BOOL m_ipv6 = FALSE;
   std::string m_group4;
   std::string m_group6;
+  CQueueManage::Entry m_pending[kBurstPerSocket] = {};
+  int m_pendingCount = 0;
 };
 
 BOOL CRtpReceiveChannel::OpenAt(LONG port) {
@@ -115,7 +122,7 @@ BOOL CRtpReceiveChannel::Accept(const BYTE* datagram, DWORD length, const RtpHea
     return FALSE;
   }
   std::memcpy(copy, datagram, length);
-  m_data.queue.PutData(copy, length, 0);
+  m_pending[m_pendingCount++] = CQueueManage::Entry{copy, length, 0};
   if (DWORD* counter = m_data.packetCounter.load()) __atomic_fetch_add(counter, 1, __ATOMIC_RELAXED);
   m_data.receivedPackets.fetch_add(1, std::memory_order_relaxed);
   m_data.receivedBytes.fetch_add(length, std::memory_order_relaxed);
@@ -161,6 +168,7 @@ BOOL CRtpReceiveChannel::ReadReady() {
     BOOL end = FALSE;
     for (int n = 0; n < kBurstPerSocket && ReadOne(slot, &end) && !end; ++n) {
     }
+    Flush();
     if (end) return FALSE;
   }
   return TRUE;

@@ -57,10 +57,11 @@ struct RtpChannel {
   HANDLE startedEvent = nullptr;  // auto-reset
   HANDLE stopEvent = nullptr;     // auto-reset
   std::atomic<LONG> running{0};   // written by the thread
-  // The packet log (RTP receive channel only), under the log lock.
+  // The packet log (RTP receive channel only), under the log lock; the mode is written under it
+  // and read without it first, so that a packet costs no lock while nothing is logged.
   CLogFile log;
   std::string logName;
-  LONG logMode = 0;
+  std::atomic<LONG> logMode{0};
   DWORD logLine = 0;
   LONG ttl = kRtcpDefaultTtl;
   std::atomic<LONG> firstPort{0};   // the local port
@@ -189,13 +190,15 @@ struct RtpReceiverData final : public IRtcpNoticeSink, public IRtcpReportSource 
 
   CSettingsMap parameters;  // the device's name=value answers, under the settings lock
 
-  // What the channels counted, for the host's figures (taken at the receiver, not at a device).
-  std::atomic<ULONGLONG> receivedPackets{0};  // queued for the pin
+  // What the channels counted, for the host's figures (taken at the receiver, not at a device);
+  // on a cache line of their own, as the receive channel adds to them for every packet.
+  alignas(64) std::atomic<ULONGLONG> receivedPackets{0};  // queued for the pin
   std::atomic<ULONGLONG> receivedBytes{0};
   std::atomic<ULONGLONG> droppedDatagrams{0};  // failed the header check
   std::atomic<ULONGLONG> sentCompounds{0};
   std::atomic<ULONGLONG> receivedCompounds{0};
   std::atomic<int> grantedReceiveBuffer{0};  // SO_RCVBUF as the system granted it
+  alignas(64) char afterCounters = 0;  // keeps what follows off the counters' line
 
   RtpChannel& Channel(RtpChannelKind kind) {
     return kind == RtpChannelKind::kRtpReceive ? rtp : kind == RtpChannelKind::kRtcpSend ? rtcpSend : rtcpReceive;
