@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +30,12 @@
 #include "devicesim/test_pictures.h"
 #include "lumora/lumora.h"
 #include "module/class_factories.h"
+#include "support/process_times.h"
 
 namespace {
+
+using benchsupport::ChildCpuSeconds;
+using benchsupport::ProcessCpuSeconds;
 
 constexpr int kOutWidth = 640;
 constexpr int kOutHeight = 480;
@@ -159,31 +162,6 @@ class Measurement {
   int64_t lastNs_ = 0;
   std::vector<double> delaysMs_;
 };
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ChildCpuSeconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return 0;
-  char text[1024] = {};
-  const size_t n = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[n] = '\0';
-  const char* after = std::strrchr(text, ')');
-  unsigned long utime = 0;
-  unsigned long stime = 0;
-  // Fields 14 and 15 (utime, stime), counted after the command name's closing parenthesis.
-  if (after == nullptr || std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) {
-    return 0;
-  }
-  return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
-}
 
 // The bench's sink in the module's graph: every decoded frame, as soon as it arrives.
 // With `pictures` it takes the receiver's JPEG pictures and only counts them.
