@@ -1,23 +1,27 @@
-// The live JPEG path at full speed: the simulated camera (its own process) streams 1280x960
-// pictures as fast as the client reads them; the module's receiver and decoder turn them into
-// 640x480 RGB24 frames. Beside it the same stream read by GStreamer (souphttpsrc !
-// multipartdemux ! jpegdec ! videoscale) and by ffmpeg (-f mpjpeg), measured the same way:
-// frames per second, CPU time per frame, and the delay from the device writing a picture to
-// its decoded frame reaching the sink (each picture carries its number in its pixels; the
-// device maps the write time of each number into a shared file). Printed, never asserted.
-#include <dshow_pins.h>
+// The live JPEG path against the simulated camera (a process of its own) streaming 1280x960
+// pictures, each reader turning them into 640x480 RGB24 frames, in two modes: a paced camera
+// (25 pictures a second) and one that sends as fast as the reader takes them. Readers:
+//   module           the camera JPEG HTTP receiver -> "JPEG Decoder QXKO" -> a sink that reads
+//                    the picture's number from its pixels (the decoder shrinks by 2 itself);
+//   module receiver  the receiver alone (pictures cut from the stream, not decoded): the
+//                    receiving part of the module's work;
+//   GStreamer        souphttpsrc ! multipartdemux ! jpegdec idct-method=islow ! videoscale !
+//                    videoconvert to BGR, one thread each;
+//   ffmpeg           -f mpjpeg with -lowres 1 (the decoder's own shrink by 2), -threads 1.
+// Per reader and round: the pictures the device wrote during the measured window (received),
+// the frames decoded, those missing (dropped), the CPU time per decoded frame, and the delay
+// from the device writing a picture to its frame reaching the sink, median and 99th
+// percentile over every frame. The readers are interleaved round by round; printed are the
+// medians with the spread of the rounds and the ratios with the side they favour. Prints;
+// asserts nothing.
 #include <benchmark/benchmark.h>
 #include <streams.h>
 
 #include <dshow_sinks.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,144 +31,101 @@
 #include <thread>
 #include <vector>
 
+#include "bench_device.h"
+#include "bench_process.h"
+#include "bench_stats.h"
 #include "devicesim/test_pictures.h"
-#include "lumora/lumora.h"
-#include "module/class_factories.h"
-#include "support/process_times.h"
+#include "live_graph.h"
+#include "lumora/media_types.h"
 
 namespace {
 
-using benchsupport::ChildCpuSeconds;
-using benchsupport::ProcessCpuSeconds;
-
 constexpr int kOutWidth = 640;
 constexpr int kOutHeight = 480;
-constexpr int kRunSeconds = 5;
 constexpr size_t kFrameBytes = static_cast<size_t>(kOutWidth) * kOutHeight * 3;
+constexpr double kWarmUpSeconds = 1.0;
+
+int g_rounds = 3;
+int g_seconds = 5;
 
 int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// What one reader achieved.
-struct Result {
+// What one reader did in one round's window.
+struct Round {
   bool ran = false;
   std::string why;
-  double fps = 0;
-  double cpuMsPerFrame = 0;
-  double delayMedianMs = 0;
-  double delayP99Ms = 0;
-};
-std::map<std::string, Result> g_results;
-
-// The simulated camera in a process of its own, so that its CPU is nobody's.
-class DeviceProcess {
- public:
-  DeviceProcess() {
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string folder = std::string(self, n > 0 ? n : 0).substr(0, std::string(self).find_last_of('/'));
-    timingPath_ = "/dev/shm/lumora-live-bench-" + std::to_string(getpid());
-    port_ = 20000 + getpid() % 20000;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string port = std::to_string(port_);
-      execl((folder + "/lumora-devicesim").c_str(), "lumora-devicesim", "--camera", "--port", port.c_str(), "--size",
-            "1280x960", "--fps", "0", "--pictures", "128", "--quality", "85", "--timing-file", timingPath_.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Wait until its timing file exists and it listens.
-    for (int i = 0; i < 200 && slots_ == nullptr; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const int fd = open(timingPath_.c_str(), O_RDONLY);
-      if (fd < 0) continue;
-      void* map = mmap(nullptr, sizeof(uint64_t) << devicesim::kIndexBits, PROT_READ, MAP_SHARED, fd, 0);
-      close(fd);
-      if (map != MAP_FAILED) slots_ = static_cast<const uint64_t*>(map);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  ~DeviceProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (slots_ != nullptr) munmap(const_cast<uint64_t*>(slots_), sizeof(uint64_t) << devicesim::kIndexBits);
-    unlink(timingPath_.c_str());
-  }
-  bool Ready() const { return slots_ != nullptr; }
-  int Port() const { return port_; }
-  std::string StreamUrl(bool withCredentials) const {
-    return std::string("http://") + (withCredentials ? "admin:80706@" : "") + "127.0.0.1:" + std::to_string(port_) +
-           "/cgi-bin/jpeg_live.cgi?CAM=1";
-  }
-  // The write time of the picture numbered `sequence` (0 when unknown).
-  uint64_t WrittenAt(int sequence) const {
-    return sequence < 0 ? 0 : __atomic_load_n(&slots_[sequence], __ATOMIC_ACQUIRE);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::string timingPath_;
-  const uint64_t* slots_ = nullptr;
+  double received = -1;  // pictures the device wrote in the window
+  double decoded = -1;   // frames that reached the sink in the window
+  double dropped = -1;   // pictures of the connection in the window that never did
+  double cpuMs = -1;     // per decoded frame
+  double delayMedianMs = -1;
+  double delayP99Ms = -1;
+  int unmatched = 0;     // frames whose write time was not found
 };
 
-DeviceProcess* g_device = nullptr;
-
-// Frames as they reach a sink: arrival count, delays, and the CPU clock of the reader.
+// Frames as they reach a sink, counted in the measured window only.
 class Measurement {
  public:
-  void Frame(const uint8_t* rgb, int stride, bool bottomUp) {
+  explicit Measurement(const bench::DeviceProcess* device) : clock_(device, device->DistinctPictures()), device_(device) {}
+
+  // A decoded frame, or (null) a picture whose pixels are not at hand: counted only.
+  void Frame(const uint8_t* rgb) {
     const int64_t now = NowNs();
-    const int sequence = devicesim::ReadSequenceNumber(rgb, kOutWidth, kOutHeight, stride, 3, bottomUp);
+    const int drawn = rgb == nullptr ? -1 : devicesim::ReadSequenceNumber(rgb, kOutWidth, kOutHeight, kOutWidth * 3, 3, false);
     std::lock_guard<std::mutex> guard(lock_);
-    if (frames_ == 0) firstNs_ = now;
-    ++frames_;
-    lastNs_ = now;
-    const uint64_t written = g_device->WrittenAt(sequence);
-    const int64_t delay = static_cast<int64_t>(now) - static_cast<int64_t>(written);
-    if (written != 0 && delay > 0 && delay < 10'000'000'000LL) delaysMs_.push_back(delay / 1e6);
+    ++arrived_;
+    if (!open_) return;
+    ++counted_;
+    if (rgb != nullptr) clock_.Arrived(drawn, now);
   }
-  // A frame whose pixels are not at hand (the receiver alone): counted, no delay.
-  void Count() {
-    const int64_t now = NowNs();
+  int Arrived() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (frames_ == 0) firstNs_ = now;
-    ++frames_;
-    lastNs_ = now;
+    return arrived_;
   }
-  int Frames() {
+  void Open(double cpuSeconds) {
     std::lock_guard<std::mutex> guard(lock_);
-    return frames_;
+    open_ = true;
+    cpuAtOpen_ = cpuSeconds;
+    writtenAtOpen_ = device_->PicturesWritten();
   }
-  Result Finish(double cpuSeconds) {
+  Round Close(double cpuSeconds, bool delays) {
     std::lock_guard<std::mutex> guard(lock_);
-    Result r;
-    r.ran = frames_ > 1;
-    if (!r.ran) return r;
-    const double seconds = (lastNs_ - firstNs_) / 1e9;
-    r.fps = (frames_ - 1) / seconds;
-    r.cpuMsPerFrame = cpuSeconds * 1000.0 / frames_;
-    std::sort(delaysMs_.begin(), delaysMs_.end());
-    if (!delaysMs_.empty()) {
-      r.delayMedianMs = delaysMs_[delaysMs_.size() / 2];
-      r.delayP99Ms = delaysMs_[std::min(delaysMs_.size() - 1, delaysMs_.size() * 99 / 100)];
+    open_ = false;
+    Round r;
+    r.ran = counted_ > 1;
+    if (!r.ran) {
+      r.why = "no frames";
+      return r;
+    }
+    r.received = static_cast<double>(device_->PicturesWritten() - writtenAtOpen_);
+    r.decoded = counted_;
+    // Decoded frames show which pictures never came; pictures cut only are counted against
+    // what the device wrote.
+    r.dropped = delays ? static_cast<double>(clock_.Missed()) : std::max(0.0, r.received - r.decoded);
+    r.cpuMs = (cpuSeconds - cpuAtOpen_) * 1e3 / counted_;
+    if (delays) {
+      r.delayMedianMs = bench::Percentile(clock_.DelaysMs(), 0.5);
+      r.delayP99Ms = bench::Percentile(clock_.DelaysMs(), 0.99);
+      r.unmatched = clock_.Unmatched();
     }
     return r;
   }
 
  private:
   std::mutex lock_;
-  int frames_ = 0;
-  int64_t firstNs_ = 0;
-  int64_t lastNs_ = 0;
-  std::vector<double> delaysMs_;
+  bench::PictureClock clock_;
+  const bench::DeviceProcess* device_;
+  bool open_ = false;
+  int arrived_ = 0;
+  int counted_ = 0;
+  double cpuAtOpen_ = 0;
+  uint64_t writtenAtOpen_ = 0;
 };
 
-// The bench's sink in the module's graph: every decoded frame, as soon as it arrives.
-// With `pictures` it takes the receiver's JPEG pictures and only counts them.
+// The sink in the module's graph: every decoded frame (or, with `pictures`, every JPEG picture,
+// counted only) as soon as it arrives.
 class MeasuringSink : public lumora::sinks::ClockedRenderer {
  public:
   MeasuringSink(Measurement* measurement, bool pictures)
@@ -178,13 +139,13 @@ class MeasuringSink : public lumora::sinks::ClockedRenderer {
     return *type->Type() == MEDIATYPE_Video && *type->Subtype() == wanted ? S_OK : S_FALSE;
   }
   void Present(IMediaSample* sample, const CMediaType&) override {
-    if (pictures_) {
-      measurement_->Count();
-      return;
-    }
     BYTE* data = nullptr;
     sample->GetPointer(&data);
-    if (sample->GetActualDataLength() >= static_cast<LONG>(kFrameBytes)) measurement_->Frame(data, kOutWidth * 3, false);
+    if (pictures_) {
+      measurement_->Frame(nullptr);
+    } else if (sample->GetActualDataLength() >= static_cast<LONG>(kFrameBytes)) {
+      measurement_->Frame(data);
+    }
   }
 
  private:
@@ -192,186 +153,205 @@ class MeasuringSink : public lumora::sinks::ClockedRenderer {
   bool pictures_;
 };
 
-bool Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {
-  return SUCCEEDED(lumora::ConnectFirstPins(graph, from, to));
+bool WaitForFrames(Measurement& measurement, int frames, int seconds) {
+  const int64_t end = NowNs() + seconds * 1'000'000'000LL;
+  while (measurement.Arrived() < frames) {
+    if (NowNs() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
-Result RunLumora(bool decode) {
-  Measurement measurement;
-  HRESULT hr = S_OK;
-  CUnknown* receiverObject = CreateJpegHttpReceiverQxcam(nullptr, &hr);
-  CUnknown* decoderObject = CreateJpegDecoderQxko(nullptr, &hr);
-  IBaseFilter* receiver = nullptr;
-  IBaseFilter* decoder = nullptr;
-  receiverObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&receiver));
-  decoderObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&decoder));
+void Measure(Measurement& measurement, double (*cpu)(pid_t), pid_t pid) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds));
+  measurement.Open(cpu(pid));
+  std::this_thread::sleep_for(std::chrono::seconds(g_seconds));
+}
+
+double SelfCpu(pid_t) { return bench::CpuSecondsOfSelf(); }
+
+Round RunModule(const bench::DeviceProcess& device, bool decode) {
+  Measurement measurement(&device);
   auto* sink = new MeasuringSink(&measurement, !decode);
   sink->AddRef();
-  IJpegHttpReceiver* live = nullptr;
-  receiver->QueryInterface(IID_IJpegHttpReceiverQxcam, reinterpret_cast<void**>(&live));
-  IJpegHttpSender* sender = nullptr;
-  receiver->QueryInterface(IID_IJpegHttpSenderQxcam, reinterpret_cast<void**>(&sender));
-  live->put_HttpPort(g_device->Port());
-  live->put_ProxyMode(1);
-  std::string url = g_device->StreamUrl(false);
-  sender->put_LiveStreamUrl(url.data());
-  IJPEGDecoder* settings = nullptr;
-  decoder->QueryInterface(IID_IJPEGDecoder, reinterpret_cast<void**>(&settings));
-  settings->put_OutputSize(kOutWidth, kOutHeight);
-  settings->Release();
-  IGraphBuilder* graph = nullptr;
-  CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, reinterpret_cast<void**>(&graph));
-  graph->AddFilter(receiver, u"receiver");
-  if (decode) graph->AddFilter(decoder, u"decoder");
-  graph->AddFilter(sink, u"sink");
-  Result result;
-  const bool connected =
-      decode ? Connect(graph, receiver, decoder) && Connect(graph, decoder, sink) : Connect(graph, receiver, sink);
-  if (connected) {
-    IMediaControl* control = nullptr;
-    graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-    control->Run();
-    live->StartLive();
-    while (measurement.Frames() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double cpuStart = ProcessCpuSeconds();
-    const int framesAtStart = measurement.Frames();
-    std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
-    const double cpu = ProcessCpuSeconds() - cpuStart;
-    live->StopLive();
-    control->Stop();
-    control->Release();
-    result = measurement.Finish(cpu * measurement.Frames() / std::max(1, measurement.Frames() - framesAtStart));
-  } else {
-    result.why = "the graph did not connect";
+  Round round;
+  {
+    bench::LiveGraph graph(device, sink, decode, kOutWidth, kOutHeight);
+    if (!graph.Connected() || !graph.Start()) {
+      round.why = "the graph did not connect and run";
+    } else if (WaitForFrames(measurement, 1, 20)) {
+      Measure(measurement, SelfCpu, 0);
+      round = measurement.Close(bench::CpuSecondsOfSelf(), decode);
+    } else {
+      round.why = "no frame within 20 s";
+    }
   }
-  graph->Release();
-  live->Release();
-  sender->Release();
-  receiver->Release();
-  decoder->Release();
   sink->Release();
-  return result;
+  return round;
 }
 
-// A tool that writes 640x480 RGB24 frames to its standard output.
-Result RunTool(const std::vector<std::string>& arguments) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return Result{false, "no pipe"};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Measurement measurement;
+// A tool writing 640x480 RGB24 frames to its standard output, read frame by frame.
+Round RunTool(const bench::DeviceProcess& device, const std::vector<std::string>& argv) {
+  Measurement measurement(&device);
+  pid_t pid = -1;
+  const int fd = bench::StartReading(argv, &pid);
+  if (fd < 0) return Round{false, "cannot start " + argv[0]};
   std::vector<uint8_t> frame(kFrameBytes);
-  double cpuStart = -1;
-  int framesAtStart = 0;
-  int64_t end = 0;
-  for (;;) {
-    size_t got = 0;
-    while (got < frame.size()) {
-      const ssize_t n = read(pipeFds[0], frame.data() + got, frame.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
+  std::thread reader([&] {
+    for (;;) {
+      size_t got = 0;
+      while (got < frame.size()) {
+        const ssize_t n = read(fd, frame.data() + got, frame.size() - got);
+        if (n <= 0) return;
+        got += static_cast<size_t>(n);
+      }
+      measurement.Frame(frame.data());
     }
-    if (got < frame.size()) break;
-    measurement.Frame(frame.data(), kOutWidth * 3, false);
-    if (cpuStart < 0) {
-      cpuStart = ChildCpuSeconds(pid);
-      framesAtStart = measurement.Frames();
-      end = NowNs() + kRunSeconds * 1'000'000'000LL;
+  });
+  Round round;
+  if (WaitForFrames(measurement, 1, 20)) {
+    Measure(measurement, bench::CpuSecondsOf, pid);
+    round = measurement.Close(bench::CpuSecondsOf(pid), true);
+  } else {
+    round.why = argv[0] + " delivered no frame within 20 s";
+  }
+  bench::EndChild(pid, -1);
+  reader.join();
+  close(fd);
+  return round;
+}
+
+std::vector<std::string> GstreamerCommand(const bench::DeviceProcess& device) {
+  return {"gst-launch-1.0", "-q", "souphttpsrc", "location=" + device.StreamUrl(false), "user-id=admin",
+          "user-pw=80706", "!", "multipartdemux", "!", "jpegdec", "idct-method=islow", "!", "videoscale", "n-threads=1",
+          "!", "videoconvert", "n-threads=1", "!", "video/x-raw,format=BGR,width=640,height=480", "!", "fdsink", "fd=1",
+          "sync=false"};
+}
+
+std::vector<std::string> FfmpegCommand(const bench::DeviceProcess& device) {
+  return {"ffmpeg", "-nostdin", "-loglevel", "error", "-filter_threads", "1", "-threads", "1", "-lowres", "1", "-f",
+          "mpjpeg", "-i", device.StreamUrl(true), "-threads", "1", "-vf", "scale=640:480:flags=area", "-pix_fmt", "bgr24",
+          "-f", "rawvideo", "pipe:1"};
+}
+
+enum Reader { kModule, kReceiver, kGstreamer, kFfmpeg, kReaders };
+const char* const kReaderNames[kReaders] = {"module", "module receiver", "GStreamer", "ffmpeg"};
+
+struct ModeFigures {
+  std::vector<Round> rounds[kReaders];
+};
+
+std::vector<double> Column(const std::vector<Round>& rounds, double Round::*field) {
+  std::vector<double> values;
+  for (const Round& r : rounds) values.push_back(r.ran ? r.*field : -1);
+  return values;
+}
+
+ModeFigures RunMode(double fps) {
+  ModeFigures figures;
+  bench::DeviceOptions options;
+  options.size = "1280x960";
+  options.fps = fps;
+  bench::DeviceProcess device(options);
+  if (!device.Ready()) {
+    std::fprintf(stderr, "jpeg_live_bench: lumora-devicesim did not start\n");
+    return figures;
+  }
+  for (int round = 0; round < g_rounds; ++round) {
+    for (int k = 0; k < kReaders; ++k) {
+      const int reader = (k + round) % kReaders;  // the order turns round by round
+      switch (reader) {
+        case kModule: figures.rounds[reader].push_back(RunModule(device, true)); break;
+        case kReceiver: figures.rounds[reader].push_back(RunModule(device, false)); break;
+        case kGstreamer: figures.rounds[reader].push_back(RunTool(device, GstreamerCommand(device))); break;
+        default: figures.rounds[reader].push_back(RunTool(device, FfmpegCommand(device))); break;
+      }
     }
-    if (NowNs() >= end) break;
   }
-  const double cpu = cpuStart < 0 ? 0 : ChildCpuSeconds(pid) - cpuStart;
-  kill(pid, SIGTERM);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Result result = measurement.Finish(cpu * measurement.Frames() / std::max(1, measurement.Frames() - framesAtStart));
-  if (!result.ran) result.why = arguments[0] + " delivered no frames";
-  return result;
+  return figures;
 }
 
-Result RunGstreamer() {
-  return RunTool({"gst-launch-1.0", "-q", "souphttpsrc", "location=" + g_device->StreamUrl(false), "user-id=admin",
-                  "user-pw=80706", "!", "multipartdemux", "!", "jpegdec", "!", "videoscale", "!", "videoconvert", "!",
-                  "video/x-raw,format=RGB,width=640,height=480", "!", "fdsink", "fd=1"});
-}
+std::vector<std::string> g_report;
 
-Result RunFfmpeg() {
-  return RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "mpjpeg", "-i", g_device->StreamUrl(true), "-vf",
-                  "scale=640:480", "-pix_fmt", "rgb24", "-f", "rawvideo", "pipe:1"});
-}
-
-void Report(benchmark::State& state, const std::string& name, Result (*run)()) {
-  Result result;
-  for (auto _ : state) result = run();
-  if (!result.ran) {
-    state.SkipWithError((name + ": " + result.why).c_str());
-    return;
+void Print(const char* mode, bool paced, const ModeFigures& f) {
+  char line[512];
+  std::snprintf(line, sizeof line, "\n%s: 1280x960 pictures to 640x480 RGB24, %d rounds of %d s (%s)", mode, g_rounds,
+                g_seconds, bench::MachineLoad().c_str());
+  g_report.push_back(line);
+  std::snprintf(line, sizeof line, "  %-16s %-22s %-22s %-20s %-20s %-20s %-20s", "reader", "received", "decoded",
+                "dropped", "CPU ms per frame", "delay median ms", "delay p99 ms");
+  g_report.push_back(line);
+  for (int reader = 0; reader < kReaders; ++reader) {
+    const auto& rounds = f.rounds[reader];
+    std::string note;
+    int unmatched = 0;
+    for (const Round& r : rounds) {
+      unmatched += r.unmatched;
+      if (!r.why.empty()) note = " (" + r.why + ")";
+    }
+    if (unmatched != 0) note += " (" + std::to_string(unmatched) + " frames without a write time)";
+    if (reader == kReceiver) note += " (pictures cut, not decoded)";
+    std::snprintf(line, sizeof line, "  %-16s %-22s %-22s %-20s %-20s %-20s %-20s%s", kReaderNames[reader],
+                  bench::Format(bench::Summarise(Column(rounds, &Round::received)), 0).c_str(),
+                  bench::Format(bench::Summarise(Column(rounds, &Round::decoded)), 0).c_str(),
+                  bench::Format(bench::Summarise(Column(rounds, &Round::dropped)), 0).c_str(),
+                  bench::Format(bench::Summarise(Column(rounds, &Round::cpuMs))).c_str(),
+                  bench::Format(bench::Summarise(Column(rounds, &Round::delayMedianMs))).c_str(),
+                  bench::Format(bench::Summarise(Column(rounds, &Round::delayP99Ms))).c_str(), note.c_str());
+    g_report.push_back(line);
   }
-  state.counters["fps"] = result.fps;
-  state.counters["cpu_ms_per_frame"] = result.cpuMsPerFrame;
-  state.counters["delay_median_ms"] = result.delayMedianMs;
-  state.counters["delay_p99_ms"] = result.delayP99Ms;
-  g_results[name] = result;
-}
-
-void BM_LumoraReceiverDecoder(benchmark::State& state) {
-  Report(state, "lumora", [] { return RunLumora(true); });
-}
-// The receiver alone, for its share of the CPU (no pixels, so no delay).
-void BM_LumoraReceiverOnly(benchmark::State& state) {
-  Report(state, "lumora receiver", [] { return RunLumora(false); });
-}
-void BM_GStreamerSouphttpsrc(benchmark::State& state) { Report(state, "gstreamer", RunGstreamer); }
-void BM_FfmpegMpjpeg(benchmark::State& state) { Report(state, "ffmpeg", RunFfmpeg); }
-
-BENCHMARK(BM_LumoraReceiverDecoder)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_LumoraReceiverOnly)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_GStreamerSouphttpsrc)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_FfmpegMpjpeg)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-
-void PrintRatios() {
-  auto ours = g_results.find("lumora");
-  if (ours == g_results.end()) return;
-  std::printf("\nlumora against the others (above 1 is better for lumora)\n");
-  std::printf("  %-10s %10s %14s %14s %14s\n", "reader", "fps", "cpu per frame", "delay median", "delay p99");
-  for (const char* other : {"gstreamer", "ffmpeg"}) {
-    auto it = g_results.find(other);
-    if (it == g_results.end()) continue;
-    const Result& o = it->second;
-    const Result& l = ours->second;
-    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("  %-10s %10.2f %14.2f %14.2f %14.2f\n", other, ratio(l.fps, o.fps), ratio(o.cpuMsPerFrame, l.cpuMsPerFrame),
-                ratio(o.delayMedianMs, l.delayMedianMs), ratio(o.delayP99Ms, l.delayP99Ms));
+  if (!paced) {
+    g_report.push_back("  (as fast as the device sends: the module drops the pictures it cannot decode in time, while");
+    g_report.push_back("   GStreamer and ffmpeg hold the device back; compare CPU per decoded frame, not frames alone)");
   }
+  const auto& module = f.rounds[kModule];
+  for (int other : {kGstreamer, kFfmpeg}) {
+    const auto& them = f.rounds[other];
+    g_report.push_back(std::string("  CPU per decoded frame, ") +
+                       bench::LessIsBetter("module", Column(module, &Round::cpuMs), kReaderNames[other], Column(them, &Round::cpuMs)));
+    g_report.push_back(std::string("  delay median, ") + bench::LessIsBetter("module", Column(module, &Round::delayMedianMs),
+                                                                            kReaderNames[other], Column(them, &Round::delayMedianMs)));
+    g_report.push_back(std::string("  delay p99, ") + bench::LessIsBetter("module", Column(module, &Round::delayP99Ms),
+                                                                         kReaderNames[other], Column(them, &Round::delayP99Ms)));
+  }
+}
+
+void BM_Mode(benchmark::State& state, double fps) {
+  ModeFigures figures;
+  for (auto _ : state) figures = RunMode(fps);
+  const bench::Summary cpu = bench::Summarise(Column(figures.rounds[kModule], &Round::cpuMs));
+  state.counters["module_cpu_ms"] = cpu.median;
+  state.counters["module_delay_median_ms"] = bench::Summarise(Column(figures.rounds[kModule], &Round::delayMedianMs)).median;
+  Print(fps > 0 ? "paced camera, 25 pictures a second" : "camera as fast as the reader takes", fps > 0, figures);
+}
+
+void TakeOwnFlags(int* argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      g_rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
+      g_seconds = std::max(1, std::atoi(argv[i] + 10));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  TakeOwnFlags(&argc, argv);
   CoInitialize(nullptr);
-  DeviceProcess device;
-  if (!device.Ready()) {
-    std::fprintf(stderr, "jpeg_live_bench: lumora-devicesim did not start\n");
-    return 1;
-  }
-  g_device = &device;
   benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("paced_25fps", BM_Mode, 25.0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("full_speed", BM_Mode, 0.0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios();
-  g_device = nullptr;
+  std::printf("\nmedian [smallest..largest round]; a ratio above 1 means the other side needs more than the module.\n");
+  for (const std::string& line : g_report) std::printf("%s\n", line.c_str());
   CoUninitialize();
   return 0;
 }

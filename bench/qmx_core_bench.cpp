@@ -4,9 +4,10 @@
 // must touch (the group, the field planes written and read, the bitmaps written), the memory
 // bound. Prints; asserts nothing.
 //
-// The groups are synthetic (random coefficients at a density per band, in the slot codes);
-// real groups come from the test-side encoder, and with them the comparison with libjpeg-turbo
-// decoding pictures of the same size at similar bits per pixel (see the end of this file).
+// Then, in one run, the core on the test-side encoder's groups of ffmpeg's moving test pattern
+// (720 x 240 fields, 720 x 480 frames) beside libjpeg-turbo decoding cjpeg pictures of the same
+// pattern and size at about the same bits per pixel, and the memory bound of those groups, as
+// ratios of pixel rates.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,9 +19,18 @@
 #include <random>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "jpeg/codec/jpeg_memory_source.h"  // jpeglib.h beside the Windows types
 #include "qmx/core/core_kernels.h"
 #include "qmx/core/decoder_core.h"
 #include "qmx/core/decoder_core_context.h"
+#include "qmxenc/encoder.h"
+#include "qmxenc/picture_io.h"
 #include "slot_bits.h"
 
 namespace {
@@ -168,9 +178,209 @@ BENCHMARK(CoreDecode)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryBound)->ArgNames({"size_code"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// libjpeg-turbo beside the core: decoding cjpeg pictures of 720 x 240 and 720 x 480 at the bits
-// per pixel of the encoder's groups of the same ffmpeg pictures, with ratios against the core's
-// pixel rate. Added with the test-side encoder's groups (tools/qmx_encoder): synthetic groups
-// have no pictures to compare with.
+// libjpeg-turbo beside the core on the same pictures.
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::vector<qmxenc::Picture> PatternPictures(int width, int height, int count) {
+  std::istringstream in(Run("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+                            std::to_string(height) + ":rate=30 -frames:v " + std::to_string(count) +
+                            " -f image2pipe -c:v ppm -pix_fmt rgb24 -"));
+  try {
+    return qmxenc::ReadPpmPictures(in);
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string PpmOf(const qmxenc::Picture& picture) {
+  std::string ppm = "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
+  ppm.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size());
+  return ppm;
+}
+
+// cjpeg's pictures at a quality; the picture files are written to a scratch folder.
+std::vector<std::string> CjpegPictures(const std::vector<qmxenc::Picture>& pictures, int quality) {
+  char folder[] = "/tmp/qmx-core-bench-XXXXXX";
+  std::vector<std::string> out;
+  if (mkdtemp(folder) == nullptr) return out;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string ppm = std::string(folder) + "/" + std::to_string(i) + ".ppm";
+    std::ofstream(ppm, std::ios::binary) << PpmOf(pictures[i]);
+    out.push_back(Run("cjpeg -quality " + std::to_string(quality) + " " + ppm));
+    std::remove(ppm.c_str());
+  }
+  rmdir(folder);
+  return out;
+}
+
+size_t TotalBytes(const std::vector<std::string>& jpegs) {
+  size_t total = 0;
+  for (const std::string& j : jpegs) total += j.size();
+  return total;
+}
+
+// The quality whose pictures take about `bytes` together.
+std::vector<std::string> CjpegPicturesOfSize(const std::vector<qmxenc::Picture>& pictures, size_t bytes) {
+  int low = 1, high = 100;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (TotalBytes(CjpegPictures(pictures, middle)) <= bytes) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return CjpegPictures(pictures, low);
+}
+
+bool DecodeJpeg(const std::string& jpeg, std::vector<BYTE>& rows) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr error;
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  const size_t stride = cinfo.output_width * 3;
+  rows.resize(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = &rows[stride * cinfo.output_scanline];
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// Calls `work` (which handles `pictures` pictures) until half a second has gone; pictures per
+// second and CPU seconds per picture.
+template <class F>
+std::pair<double, double> Rate(int pictures, F work) {
+  long done = 0;
+  const double start = Now();
+  const double cpuStart = ThreadCpuSeconds();
+  while (Now() - start < 0.5) {
+    work();
+    done += pictures;
+  }
+  return {done / (Now() - start), (ThreadCpuSeconds() - cpuStart) / done};
+}
+
+// The encoder's group of ffmpeg's test pattern: 4 pictures (720 x 240 fields) or 2 (720 x 480
+// frames), coding mode 0 at shift 4 or mode 2 at step 12 (about 1.1 and 0.8 bits per pixel).
+struct PatternGroup {
+  std::vector<qmxenc::Picture> pictures;
+  qmxenc::EncodedGroup group;
+  int height = 0;
+};
+
+PatternGroup MakePatternGroup(int count, int mode) {
+  PatternGroup made;
+  made.height = count == 2 ? 480 : 240;
+  made.pictures = PatternPictures(720, made.height, count);
+  if (static_cast<int>(made.pictures.size()) != count) return made;
+  qmxenc::EncoderOptions options;
+  options.pictures = count;
+  options.codingMode = mode;
+  options.temporalMode = 2;
+  options.first = options.second = qmxenc::BandQuantisers::Uniform(mode == 2 ? 2 : 4);
+  made.group = qmxenc::EncodeGroup(made.pictures, options);
+  return made;
+}
+
+// The core alone on the encoder's group (for profiles).
+void CoreOnEncoderGroup(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const PatternGroup made = MakePatternGroup(count, static_cast<int>(state.range(1)));
+  if (!made.group.ok() || made.group.bytes.empty()) {
+    state.SkipWithError("no group");
+    return;
+  }
+  Bitmaps bitmaps;
+  DecoderCorePicture records[8];
+  for (auto _ : state) {
+    DecoderCoreDecode(0, made.group.bytes.data(), static_cast<DWORD>(made.group.bytes.size()), bitmaps.pointers, 0, 0,
+                      0, records, 1);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pictures_per_s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Arguments: pictures per group (4: 720 x 240 fields, 2: 720 x 480 frames), coding mode.
+void CoreBesideLibjpeg(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const PatternGroup made = MakePatternGroup(count, static_cast<int>(state.range(1)));
+  const int height = made.height;
+  const std::vector<qmxenc::Picture>& pictures = made.pictures;
+  const qmxenc::EncodedGroup& group = made.group;
+  if (static_cast<int>(pictures.size()) != count) {
+    state.SkipWithError("ffmpeg made no pictures");
+    return;
+  }
+  const std::vector<std::string> jpegs = CjpegPicturesOfSize(pictures, group.bytes.size());
+  if (!group.ok() || jpegs.empty() || jpegs[0].empty()) {
+    state.SkipWithError("no group or no cjpeg pictures");
+    return;
+  }
+  Bitmaps bitmaps;
+  DecoderCorePicture records[8];
+  std::vector<BYTE> rows;
+  std::vector<BYTE> planes(4 * 30 * kDecoderCoreBlockRowBytes);
+  const size_t bitmapBytes = 54 + 720 * 3 * height;
+  for (auto _ : state) {
+    const auto core = Rate(count, [&] {
+      DecoderCoreDecode(0, group.bytes.data(), static_cast<DWORD>(group.bytes.size()), bitmaps.pointers, 0, 0, 0,
+                        records, 1);
+      benchmark::ClobberMemory();
+    });
+    const auto jpeg = Rate(count, [&] {
+      for (const std::string& j : jpegs) DecodeJpeg(j, rows);
+      benchmark::ClobberMemory();
+    });
+    const auto memory = Rate(count, [&] {
+      unsigned sum = 0;
+      for (BYTE b : group.bytes) sum += b;
+      std::memset(planes.data(), static_cast<int>(sum & 0x7F), planes.size());
+      for (size_t i = 0; i < planes.size(); i += 8) sum += planes[i];
+      for (int i = 0; i < count; ++i) std::memset(bitmaps.pointers[i], static_cast<int>(sum), bitmapBytes);
+      benchmark::DoNotOptimize(sum);
+      benchmark::ClobberMemory();
+    });
+    const double pixels = 720.0 * height;
+    state.counters["core_Mpx_per_s"] = core.first * pixels / 1e6;
+    state.counters["libjpeg_Mpx_per_s"] = jpeg.first * pixels / 1e6;
+    state.counters["memory_Mpx_per_s"] = memory.first * pixels / 1e6;
+    state.counters["core_cpu_ms_per_picture"] = 1000 * core.second;
+    state.counters["libjpeg_cpu_ms_per_picture"] = 1000 * jpeg.second;
+    state.counters["core_to_libjpeg"] = core.first / jpeg.first;
+    state.counters["core_to_memory"] = core.first / memory.first;
+    state.counters["core_bits_per_pixel"] = 8.0 * group.bytes.size() / (count * pixels);
+    state.counters["jpeg_bits_per_pixel"] = 8.0 * TotalBytes(jpegs) / (count * pixels);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(CoreOnEncoderGroup)
+    ->ArgNames({"pictures", "coding_mode"})
+    ->ArgsProduct({{4, 2}, {0, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CoreBesideLibjpeg)
+    ->ArgNames({"pictures", "coding_mode"})
+    ->ArgsProduct({{4, 2}, {0, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <streams.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,17 +29,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench_process.h"
 #include "devicesim/rtp_device.h"
 #include "lumora/lumora.h"
 #include "module/class_factories.h"
 #include "rtp_load/udp_load.h"
-#include "support/process_times.h"
 
 namespace {
 
-using benchsupport::ChildCpuSeconds;
-using benchsupport::ProcessCpuSeconds;
-using benchsupport::ResidentKilobytes;
+using bench::CpuSecondsOf;
+using bench::CpuSecondsOfSelf;
 
 using rtpbench::kPacketBytes;
 
@@ -65,23 +63,8 @@ std::string Folder() {
 class Child {
  public:
   explicit Child(const std::vector<std::string>& argv) {
-    int pipes[2];
-    if (pipe(pipes) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(pipes[1], STDOUT_FILENO);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, STDERR_FILENO);
-      close(pipes[0]);
-      close(pipes[1]);
-      std::vector<char*> args;
-      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    close(pipes[1]);
-    out_ = fdopen(pipes[0], "r");
+    const int fd = bench::StartReading(argv, &pid_);
+    if (fd >= 0) out_ = fdopen(fd, "r");
   }
   ~Child() {
     if (pid_ > 0) {
@@ -90,6 +73,8 @@ class Child {
     }
     if (out_ != nullptr) std::fclose(out_);
   }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
   // The next line, without its end ("" at the end of the output).
   std::string Line() {
     char text[512];
@@ -273,10 +258,10 @@ Run ModuleRun(double rate, double seconds) {
   const int port = NextPort();
   ModuleReceiver receiver(port);
   if (!receiver.Ok()) return run;
-  const double before = ProcessCpuSeconds();
+  const double before = CpuSecondsOfSelf();
   const rtpbench::LoadResult sent = Send(port, rate, seconds);
   run.received = Settled([&] { return receiver.Sink().Packets(); });
-  run.cpuSeconds = ProcessCpuSeconds() - before;
+  run.cpuSeconds = CpuSecondsOfSelf() - before;
   return Finished(run, sent);
 }
 
@@ -318,10 +303,10 @@ Run FfmpegRun(double rate, double seconds) {
   Child ffmpeg({"ffmpeg", "-nostdin", "-v", "error", "-y", "-protocol_whitelist", "file,udp,rtp", "-i", sdp, "-c", "copy",
                 "-f", "mulaw", out});
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // it opens its sockets
-  const double before = ChildCpuSeconds(ffmpeg.Pid());
+  const double before = CpuSecondsOf(ffmpeg.Pid());
   const rtpbench::LoadResult sent = Send(port, rate, seconds);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  run.cpuSeconds = ChildCpuSeconds(ffmpeg.Pid()) - before;
+  run.cpuSeconds = CpuSecondsOf(ffmpeg.Pid()) - before;
   ffmpeg.Signal(SIGINT);
   ffmpeg.Wait();
   struct stat info {};
@@ -428,7 +413,7 @@ void BM_SixtyFourReceivers(benchmark::State& state) {
       put(http, &ILiveHTTP_Sender::put_DeviceInfoUrl1, base + devicesim::RtpPaths::kSetup);
       put(http, &ILiveHTTP_Sender::put_DeviceInfoUrl2, base + devicesim::RtpPaths::kStart);
     };
-    const long memoryBefore = ResidentKilobytes();
+    const double memoryBefore = static_cast<double>(bench::ResidentBytesOfSelf());
     std::vector<std::unique_ptr<ModuleReceiver>> receivers;
     for (int i = 0; i < kReceivers; ++i) {
       receivers.push_back(std::make_unique<ModuleReceiver>(NextPort(), true, configure));
@@ -438,7 +423,7 @@ void BM_SixtyFourReceivers(benchmark::State& state) {
       }
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every stream under way
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = CpuSecondsOfSelf();
     uint64_t packetsBefore = 0;
     uint64_t bytesBefore = 0;
     for (const auto& r : receivers) {
@@ -448,8 +433,8 @@ void BM_SixtyFourReceivers(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(RunSeconds() * 3));
     g_many.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    const long memoryDuring = ResidentKilobytes();
+    const double cpu = CpuSecondsOfSelf() - cpuBefore;
+    const double memoryDuring = static_cast<double>(bench::ResidentBytesOfSelf());
     uint64_t bytes = 0;
     for (const auto& r : receivers) {
       g_many.packets += r->Sink().Packets();
@@ -462,7 +447,7 @@ void BM_SixtyFourReceivers(benchmark::State& state) {
     g_many.megabitsPerReceiver = static_cast<double>(bytes - bytesBefore) * 8 / g_many.seconds / 1e6 / kReceivers;
     g_many.cpuPercentPerReceiver = cpu / g_many.seconds * 100 / kReceivers;
     g_many.usPerPacket = g_many.packets > 0 ? cpu * 1e6 / static_cast<double>(g_many.packets) : 0;
-    g_many.kilobytesPerReceiver = static_cast<double>(memoryDuring - memoryBefore) / kReceivers;
+    g_many.kilobytesPerReceiver = (memoryDuring - memoryBefore) / 1024 / kReceivers;
     receivers.clear();
     device.Signal(SIGINT);
     device.Wait();

@@ -1,6 +1,8 @@
 // The multipart picture analyser over arbitrary bytes, driven as the receive thread drives it:
-// the input arrives in chunks, each call starts at the buffer's start, a picture's trailing
-// bytes are carried over, dropped data is cleared, and every picture's header is probed.
+// the input arrives in chunks while the answer goes on, a call that stopped inside a picture
+// goes on with the next chunk, a picture's trailing bytes start afresh, dropped data is
+// cleared, the answer's end finishes a playback picture still open, and every picture's header
+// is probed.
 // First input byte: stream mode (low 3 bits) and whether a tag sink is set; second: chunk size.
 #include <cstddef>
 #include <cstdint>
@@ -54,16 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CJpegStreamAnalyze& analyzer = Analyzer();
   analyzer.SetOwner(&owner);
+  analyzer.SetAnswerGoesOn(TRUE);
   std::vector<BYTE> buffer;
-  for (size_t at = 0; at < size; at += chunk) {
-    const size_t take = size - at < chunk ? size - at : chunk;
-    if (buffer.size() + take > CJpegStreamAnalyze::kPictureBufferBytes) buffer.clear();  // the thread's buffer limit
-    buffer.insert(buffer.end(), data + at, data + at + take);
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-      analyzer.SetInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+  analyzer.SetInput(nullptr, 0);  // a new connection
+  // Takes every picture the buffered bytes complete.
+  auto analyze = [&](bool fresh) {
+    for (int rounds = 0; rounds < 1000 && !buffer.empty(); ++rounds, fresh = true) {
+      if (fresh) {
+        analyzer.SetInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+      } else {
+        analyzer.ContinueInput(buffer.data(), static_cast<DWORD>(buffer.size()));
+      }
       if (analyzer.AnalyzeHttpSession() != 1) {
         if (analyzer.LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) buffer.clear();
-        break;
+        return;
       }
       LONG width = 0;
       LONG height = 0;
@@ -76,11 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const DWORD consumed = analyzer.Position();
       if (consumed == 0 || consumed > buffer.size()) {
         buffer.clear();
-        break;
+        return;
       }
       buffer.erase(buffer.begin(), buffer.begin() + consumed);
     }
+  };
+  for (size_t at = 0; at < size; at += chunk) {
+    const size_t take = size - at < chunk ? size - at : chunk;
+    bool fresh = false;
+    if (buffer.size() + take > CJpegStreamAnalyze::kPictureBufferBytes) {  // the thread's buffer limit
+      buffer.clear();
+      fresh = true;
+    }
+    buffer.insert(buffer.end(), data + at, data + at + take);
+    analyze(fresh);
   }
+  analyzer.SetAnswerGoesOn(FALSE);  // the device ended the answer
+  analyze(false);
   analyzer.SetOwner(nullptr);
   return 0;
 }

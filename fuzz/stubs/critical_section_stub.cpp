@@ -4,6 +4,7 @@
 
 extern "C" {
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION) {}
+BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) { return TRUE; }
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION) {}
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION) {}
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION) {}

@@ -27,7 +27,8 @@ class ISecureTransport {
   virtual LONG STDMETHODCALLTYPE SetOption(LONG option) = 0;
   // 10: one more request header ("Name: value"), index counted from 1, HTTP_ADDREQ_FLAG_ADD.
   virtual LONG STDMETHODCALLTYPE AddHeader(LONG index, LPCSTR header, DWORD flags) = 0;
-  // 11: a POST of `body` to `path`.
+  // 11: a POST of `body` to `path`; returns once the whole body is sent (or an answer's head
+  // came first): the POST half of an RTSP tunnel is never answered.
   virtual LONG STDMETHODCALLTYPE SendWithBody(LPCSTR path, LONG flag, LONG reserved, const BYTE* body,
                                               DWORD length) = 0;
   // 12: a GET of `path` (with its query); returns once the answer's head has arrived.

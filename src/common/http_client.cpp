@@ -4,22 +4,10 @@
 
 #include <ctime>
 
-namespace {
-
-constexpr LPCSTR kUserAgent = "Vanta Lumora";
-
-}  // namespace
-
-CHttpClientBase::CHttpClientBase(LPCSTR requestParameter) : m_requestParameter(requestParameter) {
+CHttpClientBase::CHttpClientBase(LPCSTR requestParameter, LPCSTR userAgent)
+    : m_userAgent(userAgent), m_requestParameter(requestParameter) {
   InitializeCriticalSection(&m_requestLock);
-  try {
-    m_session = new CInternetSession(kUserAgent, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr,
-                                     INTERNET_FLAG_DONT_CACHE);
-    m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, m_timeout);
-  } catch (CException* e) {
-    e->Delete();
-    m_session = nullptr;  // every request then fails at the open step
-  }
+  CreateInternetSession(this);  // none: every request then fails at the open step
 }
 
 CHttpClientBase::~CHttpClientBase() {
@@ -33,10 +21,12 @@ CString CHttpClientBase::RequestParameter() const {
   return parameter;
 }
 
-CString CHttpClientBase::WithRequestParameter(const CString& url) const {
+CString CHttpClientBase::RequestObject(LPCSTR url) const {
+  CString object = GetUrlComponent(5, url) + GetUrlComponent(6, url);
   const CString parameter = RequestParameter();
-  if (parameter.IsEmpty()) return url;
-  return url + (url.Find('?') >= 0 ? "&" : "?") + parameter;
+  if (parameter.IsEmpty()) return object;
+  object += object.Find('?') >= 0 ? "&" : "?";
+  return object + parameter;
 }
 
 void CHttpClientBase::NoteOpenFailure(HttpOpenFailure) { m_lastError = kHttpErrorOpen; }
@@ -62,7 +52,7 @@ BOOL CHttpClientBase::AbortRequested() {
 
 BOOL CHttpClientBase::OpenRequestObject(const CString& object) {
   try {
-    CHttpFile* request = m_connection->OpenRequest(CHttpConnection::HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
+    CHttpFile* request = m_connection->OpenRequest(m_verb, object, nullptr, 1, nullptr, nullptr,
                                                    INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES);
     // Published under the lock, so that an abort from another thread either finds the request
     // or was asked for before it existed (and is honoured here).
@@ -97,6 +87,7 @@ BOOL CHttpClientBase::OpenHttpSession(HttpOpenFailure* failure) {
   }
   m_session->SetOption(INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
   m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, m_timeout);
+  const CString object = RequestObject(m_url);
   const CString host = ConnectHostOf(m_url, m_hostSuffix);
   why = HttpOpenFailure::kNoUrl;
   if (host.IsEmpty()) return FALSE;
@@ -109,9 +100,9 @@ BOOL CHttpClientBase::OpenHttpSession(HttpOpenFailure* failure) {
   }
   if (m_connection == nullptr) return FALSE;
   why = HttpOpenFailure::kNoRequest;
-  const CString object = GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url);
-  if (object.IsEmpty()) return FALSE;  // the connection stays open until CloseHttpSession
-  return OpenRequestObject(WithRequestParameter(object));
+  // The connection stays open until CloseHttpSession.
+  if ((GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url)).IsEmpty()) return FALSE;
+  return OpenRequestObject(object);
 }
 
 BOOL CHttpClientBase::SendHttpRequest() {

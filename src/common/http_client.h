@@ -31,12 +31,15 @@ enum class HttpOpenFailure {
   kNoRequest,     // the request could not be opened (or the URL has no path)
 };
 
+// The user agent of the receivers' clients.
+constexpr LPCSTR kHttpClientUserAgent = "Vanta Lumora";
+
 class CHttpClientBase {
  public:
   // `requestParameter` is the printf format of the parameter appended to every request's
   // query with the current time in seconds ("TEMP=%d", "page=%d"), so that no cache on the
-  // way answers it; nullptr for none.
-  explicit CHttpClientBase(LPCSTR requestParameter);
+  // way answers it; null appends nothing. `userAgent` names the client in its sessions.
+  explicit CHttpClientBase(LPCSTR requestParameter, LPCSTR userAgent = kHttpClientUserAgent);
   virtual ~CHttpClientBase();
   CHttpClientBase(const CHttpClientBase&) = delete;
   CHttpClientBase& operator=(const CHttpClientBase&) = delete;
@@ -44,12 +47,13 @@ class CHttpClientBase {
   // One attempt: open, send, check the status. TRUE for 200 and 204 with the request left
   // open for reading; FALSE with m_lastError set.
   BOOL SendHttpRequest();
-  // Prepares the connection and the GET request for m_url; *failure tells why it failed.
+  // Prepares the connection and the request (m_verb, GET unless the client says otherwise)
+  // for m_url; *failure tells why it failed.
   BOOL OpenHttpSession(HttpOpenFailure* failure = nullptr);
-  // The request parameter with the current time, e.g. "TEMP=1300000000"; empty for none.
+  // The request parameter with the current time, e.g. "TEMP=1300000000"; empty without one.
   CString RequestParameter() const;
-  // `url` with the request parameter appended after "&" or "?" (unchanged without one).
-  CString WithRequestParameter(const CString& url) const;
+  // The request object: the URL's path and query, with the request parameter when there is one.
+  CString RequestObject(LPCSTR url) const;
   // The request's send step; clients that add no header of their own override it with
   // SendRequestWithTimeout.
   virtual BOOL SendRequestStep(CHttpFile* request, BOOL setError);
@@ -74,6 +78,8 @@ class CHttpClientBase {
   CString m_hostSuffix;
   CString m_userName;
   CString m_password;
+  int m_verb = CHttpConnection::HTTP_VERB_GET;
+  CString m_userAgent;
 
   // The exchange.
   CInternetSession* m_session = nullptr;
@@ -93,6 +99,8 @@ constexpr int kHttpStreamReceiveBuffer = 65536;
 // User name, colon and password together must fit this many characters.
 constexpr int kHttpMaxCredentialLength = 127;
 
+// The Basic authorization header of "user:password" (RFC 7617), ended by one CR LF.
+CString BasicAuthorizationHeader(const CString& user, const CString& password);
 // Replaces the client's session by a new one with its connect time-out.
 void CreateInternetSession(CHttpClientBase* client);
 // Up to `size` bytes of the open request's body: the count, 0 at the end of the body or when no

@@ -5,11 +5,13 @@
 #include "common/small_services.h"
 #include "common/text_copy.h"
 
+#include <string>
+
 void CreateInternetSession(CHttpClientBase* client) {
   delete client->m_session;
   client->m_session = nullptr;
   try {
-    client->m_session = new CInternetSession("Vanta Lumora", 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr,
+    client->m_session = new CInternetSession(client->m_userAgent, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr,
                                              INTERNET_FLAG_DONT_CACHE);
     client->m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, client->m_timeout);
   } catch (CException* e) {
@@ -99,6 +101,16 @@ BOOL SendRequestWithTimeout(CHttpFile* request, CHttpClientBase* client, BOOL se
   return SendWithTimeout(request, client, setError);
 }
 
+CString BasicAuthorizationHeader(const CString& user, const CString& password) {
+  CString credentials;
+  credentials.Format("%s:%s", static_cast<LPCSTR>(user), static_cast<LPCSTR>(password));
+  std::string encoded(static_cast<size_t>(4 * ((credentials.GetLength() + 2) / 3)), '\0');
+  EncodeBase64(encoded.data(), reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(credentials)), credentials.GetLength());
+  CString header;
+  header.Format("Authorization: Basic %s\r\n", encoded.c_str());
+  return header;
+}
+
 BOOL SendAuthorizedRequest(CHttpClientBase* client, CHttpFile* request, BOOL setError) {
   if (request == nullptr) return FALSE;
   if (!client->m_userName.IsEmpty() || !client->m_password.IsEmpty()) {
@@ -109,12 +121,7 @@ BOOL SendAuthorizedRequest(CHttpClientBase* client, CHttpFile* request, BOOL set
       client->m_lastError = kHttpErrorSend;
       return FALSE;
     }
-    CString credentials;
-    credentials.Format("%s:%s", static_cast<LPCSTR>(client->m_userName), static_cast<LPCSTR>(client->m_password));
-    char encoded[4 * ((kHttpMaxCredentialLength + 2) / 3) + 1] = {};
-    EncodeBase64(encoded, reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(credentials)), credentials.GetLength());
-    CString header;
-    header.Format("Authorization: Basic %s\r\n", encoded);
+    CString header = BasicAuthorizationHeader(client->m_userName, client->m_password);
     try {
       request->AddRequestHeaders(header, HTTP_ADDREQ_FLAG_ADD_IF_NEW);
     } catch (CException* e) {
@@ -189,7 +196,7 @@ BOOL SplitRequestUrl(CHttpClientBase* client, LPCSTR url, LPSTR host, LPSTR path
   if (url == nullptr) return FALSE;
   const CString connectHost = ConnectHostOf(url, client->m_hostSuffix);
   if (connectHost.IsEmpty()) return FALSE;
-  const CString object = client->WithRequestParameter(GetUrlComponent(5, url) + GetUrlComponent(6, url));
+  const CString object = client->RequestObject(url);
   // Both buffers hold 256 bytes; longer texts are refused rather than cut.
   if (connectHost.GetLength() > 255 || object.GetLength() > 255) {
     OutputDebugStringA("SplitRequestUrl: host or path longer than 255 characters\n");

@@ -15,15 +15,43 @@ class QueueLock {
 
 }  // namespace
 
-CQueueManage::CQueueManage() {
-  InitializeCriticalSection(&m_cs);
-  m_hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+CQueueManage::CQueueManage() : CQueueManage(true) {}
+
+CQueueManage::CQueueManage(bool signalled) {
+  // Producer and consumer hold the lock for a few instructions each: spinning a little
+  // spares the other side a sleep and a wake on it (as Windows spins on such sections).
+  InitializeCriticalSectionAndSpinCount(&m_cs, 1000);
+  InitializeCriticalSection(&m_eventCs);
+  if (signalled) m_hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
+
+namespace {
+
+constexpr int kMostSpareNodes = 256;
+
+}  // namespace
 
 CQueueManage::~CQueueManage() {
   RemoveAll();
+  while (m_spare) {
+    QueueNode* node = m_spare;
+    m_spare = node->next;
+    delete node;
+  }
   DeleteCriticalSection(&m_cs);
+  DeleteCriticalSection(&m_eventCs);
   if (m_hEvent) CloseHandle(m_hEvent);
+}
+
+void CQueueManage::SyncEvent() {
+  if (!m_hEvent) return;
+  EnterCriticalSection(&m_eventCs);
+  if (NumOfData() > 0) {
+    SetEvent(m_hEvent);
+  } else {
+    ResetEvent(m_hEvent);
+  }
+  LeaveCriticalSection(&m_eventCs);
 }
 
 int CQueueManage::PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra) {
@@ -33,46 +61,75 @@ int CQueueManage::PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra) {
 
 int CQueueManage::PutMany(const Entry* entries, int count) {
   if (count <= 0) return 0;
-  // The nodes are linked outside the lock and hung on in one step.
-  QueueNode* first = nullptr;
-  QueueNode* last = nullptr;
-  for (int i = 0; i < count; ++i) {
-    QueueNode* node = new QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
-    if (last)
-      last->next = node;
-    else
-      first = node;
-    last = node;
+  bool becameNonEmpty = false;
+  {
+    QueueLock lock(&m_cs);
+    for (int i = 0; i < count; ++i) {
+      QueueNode* node = m_spare;
+      if (node) {
+        m_spare = node->next;
+        --m_spareCount;
+        *node = QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
+      } else {
+        node = new QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
+      }
+      if (m_tail)
+        m_tail->next = node;
+      else
+        m_head = node;
+      m_tail = node;
+    }
+    becameNonEmpty = __atomic_add_fetch(&m_count, count, __ATOMIC_RELAXED) == count;
   }
-  QueueLock lock(&m_cs);
-  if (m_tail)
-    m_tail->next = first;
-  else
-    m_head = first;
-  m_tail = last;
-  // The event goes up only on the step from empty; it stays up until the queue is empty again.
-  if (__atomic_add_fetch(&m_count, count, __ATOMIC_RELAXED) == count) SetEvent(m_hEvent);
+  // The event goes up on the step from empty; it stays up until the queue is empty again.
+  if (becameNonEmpty) SyncEvent();
   return 0;
 }
 
-int CQueueManage::GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
-  QueueNode* node = nullptr;
-  {
-    QueueLock lock(&m_cs);
-    node = m_head;
-    if (!node) {
-      *data = nullptr;
-      return 0;
-    }
-    m_head = node->next;
-    if (!m_head) m_tail = nullptr;
-    if (__atomic_sub_fetch(&m_count, 1, __ATOMIC_RELAXED) == 0) ResetEvent(m_hEvent);
-  }
+// Takes the head; true when that emptied the queue. The lock is held.
+bool CQueueManage::TakeHeadLocked(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
+  QueueNode* node = m_head;
+  m_head = node->next;
+  if (!m_head) m_tail = nullptr;
   *data = node->data;
   *size = node->size;
   *extra = node->extra;
-  delete node;
+  if (m_spareCount < kMostSpareNodes) {
+    node->next = m_spare;
+    m_spare = node;
+    ++m_spareCount;
+  } else {
+    delete node;
+  }
+  return __atomic_sub_fetch(&m_count, 1, __ATOMIC_RELAXED) == 0;
+}
+
+int CQueueManage::GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
+  bool becameEmpty = false;
+  {
+    QueueLock lock(&m_cs);
+    if (!m_head) {
+      *data = nullptr;
+      return 0;
+    }
+    becameEmpty = TakeHeadLocked(data, size, extra);
+  }
+  if (becameEmpty) SyncEvent();
   return 0;
+}
+
+int CQueueManage::GetMany(Entry* entries, int count) {
+  int taken = 0;
+  bool becameEmpty = false;
+  {
+    QueueLock lock(&m_cs);
+    while (taken < count && m_head) {
+      becameEmpty = TakeHeadLocked(&entries[taken].data, &entries[taken].size, &entries[taken].extra);
+      ++taken;
+    }
+  }
+  if (becameEmpty) SyncEvent();
+  return taken;
 }
 
 int CQueueManage::PeekHead(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
@@ -93,22 +150,26 @@ int CQueueManage::PeekTail(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra) {
   return 0;
 }
 
-void CQueueManage::ResetEventIfEmpty() {
-  QueueLock lock(&m_cs);
-  if (m_head == nullptr) ResetEvent(m_hEvent);
+int CQueueManage::RemoveAll() {
+  {
+    QueueLock lock(&m_cs);
+    // Loop on the list rather than on the data pointer, so an entry queued without data does
+    // not end the clean-up early.
+    while (m_head) {
+      BYTE* data = nullptr;
+      DWORD_PTR size = 0;
+      DWORD_PTR extra = 0;
+      TakeHeadLocked(&data, &size, &extra);
+      delete[] data;
+    }
+  }
+  SyncEvent();
+  return 0;
 }
 
-int CQueueManage::RemoveAll() {
+BOOL CQueueManage::ResetEventWhenEmpty() {
   QueueLock lock(&m_cs);
-  // Loop on the list rather than on the data pointer, so an entry queued without data does not
-  // end the clean-up early. GetData takes the (recursive) lock again.
-  while (m_head) {
-    BYTE* data = nullptr;
-    DWORD_PTR size = 0;
-    DWORD_PTR extra = 0;
-    GetData(&data, &size, &extra);
-    delete[] data;
-  }
+  if (m_head != nullptr) return FALSE;
   ResetEvent(m_hEvent);
-  return 0;
+  return TRUE;
 }

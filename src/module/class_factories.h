@@ -23,13 +23,13 @@ CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN,
   return filter;
 }
 
-#define CreateH264RtpRphQx CreateNotBuilt
-#define CreateH264RtpRphPropertyPage CreateNotBuilt
-#define CreateH264RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateWzfFileReaderQx CreateNotBuilt
 #define CreateWzfFileReaderPropertyPage CreateNotBuilt
-#define CreateQmxDecoder CreateNotBuilt
-#define CreateQmxDecoderProperties CreateNotBuilt
+CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxHttpReceiver CreateNotBuilt
 #define CreateQmxHttpReceiverProperties CreateNotBuilt
 #define CreateMpeg4HttpReceiverQxko CreateNotBuilt
@@ -73,24 +73,24 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreateG726RtpRphFilter CreateNotBuilt
 #define CreateG726RtpRphPropertyPage CreateNotBuilt
 #define CreateG726RtpRphPropertyPageLog CreateNotBuilt
-#define CreateG726RtpSphFilter CreateNotBuilt
-#define CreateG726RtpSphPropertyPage CreateNotBuilt
-#define CreateG726RtpSphPropertyPageLog CreateNotBuilt
-#define CreateDovlRtpSender CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageRtp CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageRtcp CreateNotBuilt
-#define CreateDovlRtpSenderPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateG726RtpSphFilter(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpSphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpSphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSender(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageRtp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageRtcp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateDovlRtpSenderPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateVksFileReader CreateNotBuilt
-#define CreateRtspReceiver CreateNotBuilt
-#define CreateRtspReceiverPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateRtspReceiver(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtspReceiverPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 #define CreateHttpReceiverPush CreateNotBuilt
 #define CreateHttpReceiverPushPropertyPage CreateNotBuilt
 #define CreatePlaybackAudioQx CreateNotBuilt
 #define CreatePlaybackAudioPropertyPage CreateNotBuilt
 CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
-#define CreateH264RtpRphStream CreateNotBuilt
-#define CreateH264RtpRphStreamPropertyPage CreateNotBuilt
-#define CreateH264RtpRphStreamPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 #define CreateG726RtpRphStream CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPage CreateNotBuilt
 #define CreateG726RtpRphStreamPropertyPageLog CreateNotBuilt

@@ -26,12 +26,16 @@ void Usage() {
   std::fprintf(stderr,
                "usage: lumora-devicesim [--camera|--recorder|--qmx|--rtp] [--port N] [--host ADDR] [--tls --cert-out FILE]\n"
                "         [--size WxH] [--fps F] [--quality Q] [--pictures N] [--user U] [--password P]\n"
-               "         [--key K] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
-               "         [--header-layout spare|filled|alternate]\n"
-               "  --fps 0 streams as fast as the client reads. --timing-file maps the write time (monotonic\n"
-               "  nanoseconds) of each picture into FILE, indexed by the sequence number drawn into it.\n"
+               "         [--key K] [--streams N] [--timing-file FILE] [--jpeg] [--pictures-per-connection N]\n"
+               "         [--header-layout spare|filled|alternate] [--close-after-answer]\n"
+               "  --fps 0 streams as fast as the client reads. --streams: connections served at once.\n"
+               "  --timing-file maps into FILE the write time (monotonic nanoseconds) of each picture, in\n"
+               "  slot (its number on its connection) modulo 4096, and the count of pictures written in slot\n"
+               "  4096.\n"
                "  --pictures-per-connection N ends each live answer after N pictures and closes it.\n"
                "  --header-layout: two unused bytes behind the frame-header tags, none, or by turns.\n"
+               "  --close-after-answer closes each connection once its answer is written (else it is kept\n"
+               "  about 1 s for a next request).\n"
                "  --qmx runs a QMX recorder (frames of 4-picture filler groups, or --jpeg pictures) and prints\n"
                "  the receiver's URL settings. --rtp runs a recorder or camera that streams over RTP\n"
                "  (lumora-devicesim --rtp --help lists its options).\n");
@@ -53,10 +57,10 @@ bool ParseLayout(const std::string& text, devicesim::HeaderLayout* layout) {
   return false;
 }
 
-// A file of 2^kIndexBits 64-bit slots that another process maps to learn when each picture
-// left the device.
+// A file of 2^kIndexBits + 1 64-bit slots that another process maps to learn when each picture
+// left the device, and how many did.
 uint64_t* MapTimingFile(const char* path) {
-  const size_t bytes = sizeof(uint64_t) << devicesim::kIndexBits;
+  const size_t bytes = sizeof(uint64_t) * ((size_t{1} << devicesim::kIndexBits) + 1);
   const int fd = open(path, O_RDWR | O_CREAT, 0644);
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return nullptr;
   void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -126,6 +130,8 @@ int main(int argc, char** argv) {
       qmx = true;
     } else if (arg == "--jpeg") {
       jpeg = true;
+    } else if (arg == "--close-after-answer") {
+      config.closeAfterAnswer = true;
     } else if (arg == "--tls") {
       config.tls = true;
     } else if (value != nullptr && arg == "--port") {
@@ -146,6 +152,8 @@ int main(int argc, char** argv) {
       config.user = take();
     } else if (value != nullptr && arg == "--password") {
       config.password = take();
+    } else if (value != nullptr && arg == "--streams") {
+      config.streams = std::atoi(take());
     } else if (value != nullptr && arg == "--key") {
       config.loginKey = take();
     } else if (value != nullptr && arg == "--timing-file") {
@@ -167,9 +175,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lumora-devicesim: cannot map %s\n", timingFile);
       return 1;
     }
-    device.SetPictureWrittenHook([slots](uint32_t sequence, std::chrono::steady_clock::time_point at) {
+    device.SetPictureWrittenHook([slots](uint32_t number, std::chrono::steady_clock::time_point at) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-      __atomic_store_n(&slots[sequence], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+      const uint32_t mask = (1u << devicesim::kIndexBits) - 1;
+      __atomic_store_n(&slots[number & mask], static_cast<uint64_t>(ns), __ATOMIC_RELEASE);
+      __atomic_add_fetch(&slots[mask + 1], 1, __ATOMIC_RELEASE);
     });
   }
   if (!device.Start()) {

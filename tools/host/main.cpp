@@ -13,6 +13,9 @@
 #include "pages_command.h"
 #include "playback_command.h"
 #include "rtp_command.h"
+#include "rtph264_command.h"
+#include "rtsp_command.h"
+#include "send_command.h"
 
 namespace {
 
@@ -44,8 +47,11 @@ const Command kCommands[] = {
     {"pages", RunPages, "INDEX [--type ID=TEXT] [--click ID] [--pick ID=ITEM]  a filter's pages, printed"},
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
+    {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
+    {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
     {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},
+    {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 
 int Usage() {

@@ -29,7 +29,24 @@ const NamedNotice kNotices[] = {
     {WM_JPEGHTTP_CHANNEL, kJpegHttpOtherCodecFound, "the stream turned out to carry another codec"},
 };
 
+const char* RtspNoticeName(LPARAM code) {
+  switch (code) {
+    case kRtspNoticeInvalidCall: return "the client library refused the call";
+    case kRtspNoticeBadAnswer: return "an answer of the camera could not be used";
+    case kRtspNoticeRefused: return "refused (4xx), a wrong account among them";
+    case kRtspNoticeServerError: return "server error (5xx)";
+    case kRtspNoticeUnavailable: return "service unavailable (503)";
+    case kRtspNoticeNetwork: return "no connection, connection lost or no answer in time";
+    default: return "another failure";
+  }
+}
+
 LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM code, LPARAM detail) {
+  if (message == WM_RTSP_NOTIFY) {
+    PrintLine("notice rtsp %ld %s (over %s)", static_cast<long>(detail), RtspNoticeName(detail),
+              code == kRtspNotifyTcp ? "TCP" : "UDP");
+    return 0;
+  }
   if (message == WM_JPEGHTTP_NOTIFY || message == WM_JPEGHTTP_CHANNEL) {
     PrintLine("notice 0x%04x %u %s (detail %ld)", message, static_cast<unsigned>(code), NoticeName(message, code),
               static_cast<long>(detail));

@@ -1,6 +1,7 @@
-// The notification window the receiver posts its playback notices to. A window's posted
-// messages wait in the queue of the thread that made it, so the window lives on a thread of its
-// own that pumps them while the command loop blocks on the keyboard or in a command.
+// The notification window the receivers post their notices to (the JPEG receivers' playback
+// notices, the RTSP receiver's failures). A window's posted messages wait in the queue of the
+// thread that made it, so the window lives on a thread of its own that pumps them while the
+// command loop blocks on the keyboard or in a command.
 #pragma once
 
 #include <windows.h>

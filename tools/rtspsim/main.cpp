@@ -92,12 +92,9 @@ uint64_t Fnv1a64(const uint8_t* data, size_t size) {
   return hash;
 }
 
-GstPadProbeReturn OnPacket(GstPad*, GstPadProbeInfo* info, gpointer) {
-  if (g_frozen) return GST_PAD_PROBE_DROP;
-  if (g_packetLog == nullptr) return GST_PAD_PROBE_OK;
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+void LogPacket(GstBuffer* buffer) {
   GstMapInfo map;
-  if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+  if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
   if (map.size >= 12) {
     const uint8_t* p = map.data;
     char line[128];
@@ -107,6 +104,18 @@ GstPadProbeReturn OnPacket(GstPad*, GstPadProbeInfo* info, gpointer) {
     LogLine(g_packetLog, line);
   }
   gst_buffer_unmap(buffer, &map);
+}
+
+// Payloaders push single packets and, for the pieces of one frame, lists of them.
+GstPadProbeReturn OnPacket(GstPad*, GstPadProbeInfo* info, gpointer) {
+  if (g_frozen) return GST_PAD_PROBE_DROP;
+  if (g_packetLog == nullptr) return GST_PAD_PROBE_OK;
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+    GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+    for (guint i = 0; i < gst_buffer_list_length(list); ++i) LogPacket(gst_buffer_list_get(list, i));
+  } else {
+    LogPacket(GST_PAD_PROBE_INFO_BUFFER(info));
+  }
   return GST_PAD_PROBE_OK;
 }
 
@@ -141,7 +150,8 @@ void OnMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer) {
     GstElement* payloader = gst_bin_get_by_name(GST_BIN(bin), name);
     if (payloader == nullptr) continue;
     GstPad* pad = gst_element_get_static_pad(payloader, "src");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnPacket, nullptr, nullptr);
+    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), OnPacket,
+                      nullptr, nullptr);
     gst_object_unref(pad);
     gst_object_unref(payloader);
   }

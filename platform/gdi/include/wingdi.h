@@ -19,6 +19,25 @@
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
+#ifndef MAKEFOURCC
+#define MAKEFOURCC(a, b, c, d) \
+  ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
+#endif
+
+// Planar YCbCr DIBs with full-range samples, as a JPEG decoder's raw output holds them (the
+// FOURCCs are libyuv's names for them). The bits are the Y plane (biWidth bytes a row,
+// |biHeight| rows, top row first whatever the sign of biHeight), then the Cb and the Cr plane,
+// subsampled as the name says (4:2:0 halves both directions, 4:4:0 only the rows, 4:1:1 quarters
+// the rows' length); biWidth and |biHeight| are multiples of the subsampling. Chroma samples
+// sit in the centre of the luma samples they cover (JFIF). StretchDIBits takes them as a source,
+// converting as djpeg does; no other function takes them (drivers on Windows rarely do).
+#define BI_J420 MAKEFOURCC('J', '4', '2', '0')
+#define BI_J422 MAKEFOURCC('J', '4', '2', '2')
+#define BI_J444 MAKEFOURCC('J', '4', '4', '4')
+#define BI_J440 MAKEFOURCC('J', '4', '4', '0')
+#define BI_J411 MAKEFOURCC('J', '4', '1', '1')
+#define BI_J400 MAKEFOURCC('J', '4', '0', '0')  // the Y plane alone: greyscale
+
 typedef struct tagRGBQUAD {
   BYTE rgbBlue;
   BYTE rgbGreen;
@@ -418,6 +437,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
 int WINAPI GetStretchBltMode(HDC hdc);
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+// StretchDIBits also takes the planar YCbCr DIBs above.
 int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                          int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                          DWORD rop);

@@ -58,9 +58,29 @@ ptrdiff_t DibStride(int width, int bitsPerPixel) {
   return ((static_cast<ptrdiff_t>(width) * bitsPerPixel + 31) / 32) * 4;
 }
 
+size_t DibFormat::ImageSize() const {
+  const size_t luma = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (chromaX == 0) return luma;
+  return format == AV_PIX_FMT_GRAY8 ? luma : luma + 2 * luma / static_cast<size_t>(chromaX * chromaY);
+}
+
 Image DibFormat::ImageOver(const void* bits) const {
   Image image;
   auto* base = static_cast<uint8_t*>(const_cast<void*>(bits));
+  if (chromaX != 0) {  // planar: top-down, the chroma planes behind the Y plane
+    image.top = base;
+    image.stride = stride;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    if (format != AV_PIX_FMT_GRAY8) {
+      const size_t chromaPlane = static_cast<size_t>(stride / chromaX) * static_cast<size_t>(height / chromaY);
+      image.chroma[0] = base + static_cast<size_t>(stride) * height;
+      image.chroma[1] = image.chroma[0] + chromaPlane;
+      image.chromaStride = stride / chromaX;
+    }
+    return image;
+  }
   image.top = bottomUp ? base + (height - 1) * stride : base;
   image.stride = bottomUp ? -stride : stride;
   image.width = width;
@@ -84,6 +104,37 @@ bool ParseDib(const BITMAPINFO* bmi, UINT usage, DibFormat& out) {
   if (static_cast<int64_t>(out.stride) * out.height > kMaxImageBytes) return false;
   if (out.format == AV_PIX_FMT_PAL8) ReadPalette(bmi, out);
   return true;
+}
+
+bool ParsePlanarDib(const BITMAPINFO* bmi, DibFormat& out) {
+  struct Planar {
+    DWORD fourcc;
+    AVPixelFormat format;
+    int chromaX, chromaY;
+  };
+  // libswscale's formats of the same layout; the range (full) is set where they are scaled.
+  static constexpr Planar kPlanar[] = {
+      {BI_J420, AV_PIX_FMT_YUV420P, 2, 2}, {BI_J422, AV_PIX_FMT_YUV422P, 2, 1}, {BI_J444, AV_PIX_FMT_YUV444P, 1, 1},
+      {BI_J440, AV_PIX_FMT_YUV440P, 1, 2}, {BI_J411, AV_PIX_FMT_YUV411P, 4, 1}, {BI_J400, AV_PIX_FMT_GRAY8, 1, 1},
+  };
+  if (bmi == nullptr || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return false;
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1) return false;
+  for (const Planar& p : kPlanar) {
+    if (h.biCompression != p.fourcc) continue;
+    out.width = h.biWidth;
+    out.height = std::abs(h.biHeight);
+    if (out.width % p.chromaX != 0 || out.height % p.chromaY != 0) return false;
+    if (static_cast<int64_t>(out.width) * out.height > kMaxImageBytes / 3) return false;
+    out.bottomUp = false;
+    out.bitsPerPixel = 8;
+    out.stride = out.width;
+    out.format = p.format;
+    out.chromaX = p.chromaX;
+    out.chromaY = p.chromaY;
+    return true;
+  }
+  return false;
 }
 
 bool IsSurfaceFormat(const DibFormat& format) {

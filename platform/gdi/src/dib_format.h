@@ -17,10 +17,14 @@ struct DibFormat {
   ptrdiff_t stride = 0;  // rows padded to 4 bytes
   AVPixelFormat format = AV_PIX_FMT_NONE;
   uint32_t palette[256] = {};  // for 8-bit DIBs, as libswscale wants it (B, G, R, A bytes)
+  // Planar YCbCr DIBs (the J420 family): how many times fewer chroma samples a row has, and
+  // rows a plane; 0 when the DIB is not planar.
+  int chromaX = 0;
+  int chromaY = 0;
 
   // The image over the given bits, top row first.
   Image ImageOver(const void* bits) const;
-  size_t ImageSize() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
+  size_t ImageSize() const;
 };
 
 ptrdiff_t DibStride(int width, int bitsPerPixel);
@@ -29,6 +33,10 @@ ptrdiff_t DibStride(int width, int bitsPerPixel);
 // masks); false for anything else (RLE, JPEG, PNG, FOURCC formats such as YV12, 1 and 4 bits,
 // DIB_PAL_COLORS).
 bool ParseDib(const BITMAPINFO* bmi, UINT usage, DibFormat& out);
+
+// The planar YCbCr DIBs of wingdi.h (BI_J420 and its siblings), which only StretchDIBits
+// reads; false for any other header.
+bool ParsePlanarDib(const BITMAPINFO* bmi, DibFormat& out);
 
 // The formats a DIB section or GetDIBits target may have: 24- and 32-bit only.
 bool IsSurfaceFormat(const DibFormat& format);

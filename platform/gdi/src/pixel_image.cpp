@@ -1,10 +1,15 @@
 #include "pixel_image.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include "gdi_objects.h"
 
 namespace lumora::gdi {
 
 int Image::BytesPerPixel() const {
+  if (Planar()) return 1;  // of the Y plane
   switch (format) {
     case AV_PIX_FMT_PAL8: return 1;
     case AV_PIX_FMT_RGB555LE:
@@ -14,11 +19,21 @@ int Image::BytesPerPixel() const {
   }
 }
 
+bool Image::Planar() const { return chroma[0] != nullptr || format == AV_PIX_FMT_GRAY8; }
+
 Image Image::Sub(int x, int y, int w, int h) const {
   Image part = *this;
-  part.top = At(x, y);
   part.width = w;
   part.height = h;
+  if (!Planar()) {
+    part.top = At(x, y);
+    return part;
+  }
+  part.top = top + y * stride + x;
+  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+  for (int i = 0; i < 2 && chroma[i] != nullptr; ++i) {
+    part.chroma[i] = chroma[i] + (y >> layout->log2_chroma_h) * chromaStride + (x >> layout->log2_chroma_w);
+  }
   return part;
 }
 

@@ -66,7 +66,9 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
                          int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                          DWORD rop) {
   DibFormat dib;
-  if (RopUsesSource(rop) && (lpBits == nullptr || !ParseDib(lpbmi, iUsage, dib))) return 0;
+  if (RopUsesSource(rop) && (lpBits == nullptr || !(ParseDib(lpbmi, iUsage, dib) || ParsePlanarDib(lpbmi, dib)))) {
+    return 0;
+  }
   auto lock = LockGdi();
   BlitRequest request;
   request.target = FindDC(hdc);

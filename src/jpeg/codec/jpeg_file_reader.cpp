@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <wingdi.h>
+
 #include "jpeg/decoder/jpeg_decoder_dib.h"
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 constexpr long kMaxLibraryMemory = 0x10000000;  // 256 MiB
 
 constexpr int kRowsPerRead = 16;
+// A component's rows in one iMCU row: up to 4 blocks down (the largest sampling factor) of up
+// to 16 rows each (the largest scaled DCT size).
+constexpr int kMaxRowsPerIMcu = 4 * 16;
 
 // Whether libjpeg converts the picture to blue-green-red itself.
 bool LibraryConvertsToBgr(j_decompress_ptr cinfo) {
@@ -30,18 +35,6 @@ void ChooseOutputSpace(j_decompress_ptr cinfo, BOOL bits24) {
     cinfo->out_color_space = bits24 ? JCS_EXT_BGR : JCS_EXT_BGRX;
   } else if (cinfo->jpeg_color_space == JCS_YCCK) {
     cinfo->out_color_space = JCS_CMYK;  // the library's own YCCK to CMYK step
-  }
-}
-
-void ChooseExactShrink(j_decompress_ptr cinfo, SIZE shrinkTo) {
-  if (shrinkTo.cx <= 0 || shrinkTo.cy <= 0) return;
-  for (unsigned int denominator : {2u, 4u, 8u}) {
-    if (cinfo->image_width == static_cast<JDIMENSION>(shrinkTo.cx) * denominator &&
-        cinfo->image_height == static_cast<JDIMENSION>(shrinkTo.cy) * denominator) {
-      cinfo->scale_num = 1;
-      cinfo->scale_denom = denominator;
-      return;
-    }
   }
 }
 
@@ -114,16 +107,57 @@ CJpegFileReader::CJpegFileReader() {
 
 CJpegFileReader::~CJpegFileReader() { jpeg_destroy_decompress(&m_cinfo); }
 
-// The two calls below are written without C++ objects that have destructors: libjpeg's error
-// exit leaves them by longjmp back to their own jump point.
-BOOL CJpegFileReader::Start(const BYTE* data, DWORD length, BOOL bits24, SIZE shrinkTo) {
-  if (m_cinfo.mem == nullptr || m_started) return FALSE;
+// The calls below are written without C++ objects that have destructors: libjpeg's error exit
+// leaves them by longjmp back to their own jump point.
+BOOL CJpegFileReader::ReadHeader(const BYTE* data, DWORD length) {
+  if (m_cinfo.mem == nullptr || m_headerRead) return FALSE;
   if (setjmp(m_error.jump) != 0) return FALSE;
   m_cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
   JpegMemorySourceSetup(&m_cinfo, data, length);
   jpeg_read_header(&m_cinfo, TRUE);
+  m_headerRead = TRUE;
+  m_width = static_cast<LONG>(m_cinfo.image_width);
+  m_height = static_cast<LONG>(m_cinfo.image_height);
+  return TRUE;
+}
+
+BOOL CJpegFileReader::Start(const BYTE* data, DWORD length, BOOL bits24) {
+  return ReadHeader(data, length) && StartRows(bits24);
+}
+
+LONG CJpegFileReader::ScaledWidth(int eighths) const {
+  return static_cast<LONG>((static_cast<ULONGLONG>(m_cinfo.image_width) * eighths + 7) / 8);
+}
+
+LONG CJpegFileReader::ScaledHeight(int eighths) const {
+  return static_cast<LONG>((static_cast<ULONGLONG>(m_cinfo.image_height) * eighths + 7) / 8);
+}
+
+int CJpegFileReader::ExactEighthsFor(SIZE target) const {
+  for (int eighths : {1, 2, 4}) {
+    if (ScaledWidth(eighths) == target.cx && ScaledHeight(eighths) == target.cy) return eighths;
+  }
+  return 0;
+}
+
+int CJpegFileReader::ScaleEighthsFor(SIZE target) const {
+  for (int eighths : {1, 2, 4}) {
+    if (ScaledWidth(eighths) * 3 >= target.cx * 4 && ScaledHeight(eighths) * 3 >= target.cy * 4) return eighths;
+  }
+  return 8;
+}
+
+void CJpegFileReader::SetScale(int eighths) {
+  m_cinfo.scale_num = static_cast<unsigned int>(eighths);
+  m_cinfo.scale_denom = 8;
+}
+
+BOOL CJpegFileReader::StartRows(BOOL bits24, int eighths) {
+  if (!m_headerRead || m_started) return FALSE;
+  if (setjmp(m_error.jump) != 0) return FALSE;
+  m_cinfo.raw_data_out = FALSE;
   ChooseOutputSpace(&m_cinfo, bits24);
-  ChooseExactShrink(&m_cinfo, shrinkTo);
+  SetScale(eighths);
   jpeg_calc_output_dimensions(&m_cinfo);
   const ULONGLONG image = static_cast<ULONGLONG>(DibStride(static_cast<LONG>(m_cinfo.output_width), bits24 ? 24 : 32)) *
                           m_cinfo.output_height;
@@ -139,14 +173,104 @@ BOOL CJpegFileReader::Start(const BYTE* data, DWORD length, BOOL bits24, SIZE sh
   return TRUE;
 }
 
+// The planes as the library hands them out: per component, whole blocks of its scaled DCT size
+// for every MCU of the picture. Greyscale is one plane; YCbCr three, whose chroma planes must
+// share one subsampling of the Y plane that a planar DIB can name.
+BOOL CJpegFileReader::PlaneLayout(JpegPlaneLayout* layout) const {
+  const jpeg_decompress_struct& c = m_cinfo;
+  const bool grey = c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1;
+  if (!grey && !(c.jpeg_color_space == JCS_YCbCr && c.num_components == 3)) return FALSE;
+  const ULONGLONG columns = (c.image_width + c.max_h_samp_factor * DCTSIZE - 1) / (c.max_h_samp_factor * DCTSIZE);
+  auto planeWidth = [&](int i) { return columns * c.comp_info[i].h_samp_factor * c.comp_info[i].DCT_scaled_size; };
+  auto planeHeight = [&](int i) {
+    return static_cast<ULONGLONG>(c.total_iMCU_rows) * c.comp_info[i].v_samp_factor * c.comp_info[i].DCT_scaled_size;
+  };
+  JpegPlaneLayout out;
+  out.width = static_cast<LONG>(planeWidth(0));
+  out.height = static_cast<LONG>(planeHeight(0));
+  ULONGLONG bytes = static_cast<ULONGLONG>(out.width) * out.height;
+  if (grey) {
+    out.fourcc = BI_J400;
+  } else {
+    if (planeWidth(1) != planeWidth(2) || planeHeight(1) != planeHeight(2) || out.width % planeWidth(1) != 0 ||
+        out.height % planeHeight(1) != 0) {
+      return FALSE;
+    }
+    out.chromaX = static_cast<LONG>(out.width / planeWidth(1));
+    out.chromaY = static_cast<LONG>(out.height / planeHeight(1));
+    static constexpr struct {
+      LONG x, y;
+      DWORD fourcc;
+    } kNames[] = {{2, 2, BI_J420}, {2, 1, BI_J422}, {1, 1, BI_J444}, {1, 2, BI_J440}, {4, 1, BI_J411}};
+    for (const auto& name : kNames) {
+      if (name.x == out.chromaX && name.y == out.chromaY) out.fourcc = name.fourcc;
+    }
+    if (out.fourcc == 0) return FALSE;
+    bytes += 2 * planeWidth(1) * planeHeight(1);
+  }
+  if (bytes > kMaxDibImageBytes) return FALSE;
+  out.bytes = static_cast<DWORD>(bytes);
+  *layout = out;
+  return TRUE;
+}
+
+BOOL CJpegFileReader::StartPlanes(int eighths, JpegPlaneLayout* layout) {
+  if (!m_headerRead || m_started) return FALSE;
+  if (setjmp(m_error.jump) != 0) return FALSE;
+  m_cinfo.raw_data_out = TRUE;
+  SetScale(eighths);
+  jpeg_calc_output_dimensions(&m_cinfo);
+  // A picture that ends in half a chroma sample is scaled with its chroma planes a fraction
+  // of a sample out of step with the Y plane (libswscale rounds their size up): its rows
+  // are decoded instead.
+  if (!PlaneLayout(&m_planes) || m_cinfo.output_width % m_planes.chromaX != 0 ||
+      m_cinfo.output_height % m_planes.chromaY != 0) {
+    m_cinfo.raw_data_out = FALSE;
+    return FALSE;
+  }
+  jpeg_start_decompress(&m_cinfo);
+  m_width = static_cast<LONG>(m_cinfo.output_width);
+  m_height = static_cast<LONG>(m_cinfo.output_height);
+  m_started = TRUE;
+  *layout = m_planes;
+  return TRUE;
+}
+
 BOOL CJpegFileReader::ReadRows(BYTE* bits, DWORD stride, BOOL firstRowFirst) {
-  if (!m_started) return FALSE;
+  if (!m_started || m_cinfo.raw_data_out) return FALSE;
   m_started = FALSE;  // one pass per picture
   if (setjmp(m_error.jump) != 0) return FALSE;
   if (LibraryConvertsToBgr(&m_cinfo)) {
     ReadRowsDirect(&m_cinfo, bits, stride, firstRowFirst, m_bits24);
   } else {
     ReadRowsConverted(&m_cinfo, bits, stride, firstRowFirst, m_bits24);
+  }
+  jpeg_finish_decompress(&m_cinfo);
+  return TRUE;
+}
+
+// One iMCU row per call: each component's rows of it, straight into its plane.
+BOOL CJpegFileReader::ReadPlanes(BYTE* planes) {
+  if (!m_started || !m_cinfo.raw_data_out) return FALSE;
+  m_started = FALSE;
+  if (setjmp(m_error.jump) != 0) return FALSE;
+  const int components = m_cinfo.num_components;
+  BYTE* base[3] = {planes, nullptr, nullptr};
+  size_t stride[3] = {static_cast<size_t>(m_planes.width), 0, 0};
+  const size_t chromaPlane = static_cast<size_t>(m_planes.width / m_planes.chromaX) * (m_planes.height / m_planes.chromaY);
+  for (int i = 1; i < components; ++i) {
+    base[i] = planes + static_cast<size_t>(m_planes.width) * m_planes.height + (i - 1) * chromaPlane;
+    stride[i] = static_cast<size_t>(m_planes.width / m_planes.chromaX);
+  }
+  JSAMPROW rows[3][kMaxRowsPerIMcu];
+  JSAMPARRAY arrays[3] = {rows[0], rows[1], rows[2]};
+  const JDIMENSION lines = static_cast<JDIMENSION>(m_cinfo.max_v_samp_factor * m_cinfo.min_DCT_scaled_size);
+  for (JDIMENSION row = 0; row < m_cinfo.total_iMCU_rows; ++row) {
+    for (int i = 0; i < components; ++i) {
+      const int count = m_cinfo.comp_info[i].v_samp_factor * m_cinfo.comp_info[i].DCT_scaled_size;
+      for (int r = 0; r < count; ++r) rows[i][r] = base[i] + (static_cast<size_t>(row) * count + r) * stride[i];
+    }
+    if (jpeg_read_raw_data(&m_cinfo, arrays, lines) == 0) break;  // a suspending source: not ours
   }
   jpeg_finish_decompress(&m_cinfo);
   return TRUE;

@@ -56,6 +56,11 @@ void TermSource(j_decompress_ptr) {}
 
 [[noreturn]] void JumpingErrorExit(j_common_ptr cinfo) {
   auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  if (manager->reportFatal != nullptr) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    manager->reportFatal(message);
+  }
   std::longjmp(manager->jump, 1);
 }
 
@@ -98,6 +103,7 @@ void JpegMemorySourceSetup(j_decompress_ptr cinfo, const BYTE* data, DWORD lengt
 }
 
 jpeg_error_mgr* JpegErrorManagerInit(JpegErrorManager* manager) {
+  manager->reportFatal = nullptr;
   jpeg_error_mgr* standard = jpeg_std_error(&manager->pub);
   standard->error_exit = JumpingErrorExit;
   standard->output_message = DebuggerOutputMessage;

@@ -37,10 +37,12 @@ void JpegMemorySourceSetup(j_decompress_ptr cinfo, const BYTE* data, DWORD lengt
 struct JpegErrorManager {
   jpeg_error_mgr pub;  // must stay first: the error exit finds the jump point through it
   jmp_buf jump;        // set with setjmp by the caller before any library call
+  // When set, told the library's formatted message of a fatal error before the jump.
+  void (*reportFatal)(const char* message);
 };
 
 // Fills the standard error manager and replaces its error exit by one that longjmps to
-// manager->jump with the value 1. Returns the manager for cinfo.err.
+// manager->jump with the value 1 (no fatal report). Returns the manager for cinfo.err.
 jpeg_error_mgr* JpegErrorManagerInit(JpegErrorManager* manager);
 
 // Reads the picture's header (an image is required) and gives its width and height. Returns

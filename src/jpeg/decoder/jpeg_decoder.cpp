@@ -3,9 +3,11 @@
 #include "jpeg/decoder/jpeg_decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "common/property_pages.h"
+#include "common/rgb_video_type.h"
 #include "lumora/class_ids.h"
 #include "lumora/media_types.h"
 #include "module/class_factories.h"
@@ -20,11 +22,12 @@ CUnknown* CALLBACK CJpegDecoder::CreateInstance(LPUNKNOWN outer, HRESULT* phr) {
 
 CJpegDecoder::CJpegDecoder(LPUNKNOWN outer, HRESULT* phr)
     : CTransformFilter(NAME("JPEG Decoder QXKO"), outer, CLSID_JpegDecoderQxko) {
-  m_pictureBuffer = new (std::nothrow) BYTE[kPictureBufferBytes]();
+  // Zero-filled pages from the system: a page holds memory only once a picture reaches it.
+  m_pictureBuffer = static_cast<BYTE*>(std::calloc(kPictureBufferBytes, 1));
   if (m_pictureBuffer == nullptr) *phr = E_OUTOFMEMORY;
 }
 
-CJpegDecoder::~CJpegDecoder() { delete[] m_pictureBuffer; }
+CJpegDecoder::~CJpegDecoder() { std::free(m_pictureBuffer); }
 
 STDMETHODIMP CJpegDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   CheckPointer(ppv, E_POINTER);
@@ -42,23 +45,10 @@ HRESULT CJpegDecoder::CheckInputType(const CMediaType* input) {
   return VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-namespace {
-
-// The output's bitmap header, when the type carries a whole VIDEOINFOHEADER.
-const BITMAPINFOHEADER* VideoInfoBitmap(const CMediaType* type) {
-  if (*type->FormatType() != FORMAT_VideoInfo || type->Format() == nullptr ||
-      type->FormatLength() < sizeof(VIDEOINFOHEADER)) {
-    return nullptr;
-  }
-  return &reinterpret_cast<const VIDEOINFOHEADER*>(type->Format())->bmiHeader;
-}
-
-}  // namespace
-
 // The frame size of the proposed type is not examined: the output size is the filter's own.
 HRESULT CJpegDecoder::CheckTransform(const CMediaType* input, const CMediaType* output) {
   if (input == nullptr || output == nullptr) return E_POINTER;
-  const BITMAPINFOHEADER* bitmap = VideoInfoBitmap(output);
+  const BITMAPINFOHEADER* bitmap = VideoInfoBitmapOf(output);
   if (*output->Type() != MEDIATYPE_Video || bitmap == nullptr || bitmap->biCompression != BI_RGB) {
     return VFW_E_TYPE_NOT_ACCEPTED;
   }
@@ -75,7 +65,7 @@ HRESULT CJpegDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPE
     buffers = m_outputBuffers;
   }
   const CMediaType& current = m_pOutput->CurrentMediaType();
-  const BITMAPINFOHEADER* bitmap = VideoInfoBitmap(&current);
+  const BITMAPINFOHEADER* bitmap = VideoInfoBitmapOf(&current);
   const LONG imageSize = bitmap != nullptr ? static_cast<LONG>(bitmap->biSizeImage)
                                            : static_cast<LONG>(current.GetSampleSize());
   request->cBuffers = std::max<LONG>(buffers, 1);
@@ -91,25 +81,9 @@ HRESULT CJpegDecoder::GetMediaType(int position, CMediaType* type) {
   if (position < 0) return E_INVALIDARG;
   if (position > 1) return VFW_S_NO_MORE_ITEMS;
   CheckPointer(type, E_POINTER);
-  auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-  if (info == nullptr) return E_OUTOFMEMORY;
   CAutoLock lock(&m_csSettings);
-  *info = VIDEOINFOHEADER{};
-  SetRect(&info->rcTarget, 0, 0, m_outputWidth, m_outputHeight);
-  BITMAPINFOHEADER& bitmap = info->bmiHeader;
-  bitmap.biSize = sizeof(BITMAPINFOHEADER);
-  bitmap.biWidth = m_outputWidth;
-  bitmap.biHeight = m_outputHeight;
-  bitmap.biPlanes = 1;
-  bitmap.biBitCount = position == 0 ? 24 : 32;
-  bitmap.biCompression = BI_RGB;
-  bitmap.biSizeImage = GetBitmapSize(&bitmap);
-  type->SetType(&MEDIATYPE_Video);
-  type->SetSubtype(position == 0 ? &MEDIASUBTYPE_RGB24 : &MEDIASUBTYPE_RGB32);
-  type->SetFormatType(&FORMAT_VideoInfo);
-  type->SetTemporalCompression(FALSE);
-  type->SetSampleSize(bitmap.biSizeImage);
-  m_outputImageSize = static_cast<LONG>(bitmap.biSizeImage);
+  if (!FillRgbVideoType(type, m_outputWidth, m_outputHeight, position == 0 ? 24 : 32)) return E_OUTOFMEMORY;
+  m_outputImageSize = static_cast<LONG>(type->GetSampleSize());
   m_output24 = position == 0;
   return S_OK;
 }

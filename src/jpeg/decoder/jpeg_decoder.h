@@ -79,7 +79,9 @@ class CJpegDecoder : public CTransformFilter,
   HRESULT DecodeIntoSample(IMediaSample* output, const FrameSettings& settings, BOOL bits24);
   LONG DecodePicture(IMediaSample* output, const FrameSettings& settings, BOOL bits24);
   LONG DecodeAtPictureSize(CJpegFileReader& reader, IMediaSample* output, const FrameSettings& settings, WORD bitCount);
-  LONG DecodeScaled(CJpegFileReader& reader, IMediaSample* output, const FrameSettings& settings, WORD bitCount);
+  LONG DecodePlaced(CJpegFileReader& reader, IMediaSample* output, const FrameSettings& settings, WORD bitCount);
+  LONG DecodeStretched(CJpegFileReader& reader, int eighths, IMediaSample* output, const FrameSettings& settings,
+                       WORD bitCount);
   void OfferPictureSize(IMediaSample* output, LONG width, LONG height);
   void FinishSample(IMediaSample* output, LONG length);
 

@@ -126,19 +126,24 @@ HRESULT CJpegDecoder::DecodeIntoSample(IMediaSample* output, const FrameSettings
 }
 
 // The frame's bytes now in the output sample, or 0 when there is none. A picture of the
-// output size, or any picture with the automatic size on, is decoded straight into the
-// sample, and so is a stretched picture of exactly 2, 4 or 8 times the output size, shrunk
-// while it is decoded; another size is decoded into the stretcher's picture section and
-// scaled (or placed) to the output size.
+// output size, or any picture with the automatic size on, is decoded straight into the sample,
+// and so is a stretched picture that the decoder's own shrink by 2, 4 or 8 brings exactly to
+// the output size. Any other stretched picture is decoded at the strongest of those shrinks
+// that still leaves a shrink by 3/4 to the output size (or at full size) and scaled the rest of
+// the way; a placed one is decoded into the stretcher's picture section and placed.
 LONG CJpegDecoder::DecodePicture(IMediaSample* output, const FrameSettings& settings, BOOL bits24) {
   CJpegFileReader reader;
-  const SIZE shrinkTo = settings.stretch != 0 && !settings.autoResize ? SIZE{settings.width, settings.height}
-                                                                       : SIZE{0, 0};
-  if (!reader.Start(m_pictureBuffer, static_cast<DWORD>(m_pictureLength), bits24, shrinkTo)) return 0;
+  if (!reader.ReadHeader(m_pictureBuffer, static_cast<DWORD>(m_pictureLength))) return 0;
   const WORD bitCount = bits24 ? 24 : 32;
   const bool outputSize = reader.Width() == settings.width && reader.Height() == settings.height;
-  if (outputSize || settings.autoResize) return DecodeAtPictureSize(reader, output, settings, bitCount);
-  return DecodeScaled(reader, output, settings, bitCount);
+  if (outputSize || settings.autoResize) {
+    return reader.StartRows(bits24) ? DecodeAtPictureSize(reader, output, settings, bitCount) : 0;
+  }
+  if (settings.stretch == 0) return reader.StartRows(bits24) ? DecodePlaced(reader, output, settings, bitCount) : 0;
+  const SIZE target{settings.width, settings.height};
+  const int exact = reader.ExactEighthsFor(target);
+  if (exact != 0) return reader.StartRows(bits24, exact) ? DecodeAtPictureSize(reader, output, settings, bitCount) : 0;
+  return DecodeStretched(reader, reader.ScaleEighthsFor(target), output, settings, bitCount);
 }
 
 namespace {
@@ -169,7 +174,9 @@ LONG CJpegDecoder::DecodeAtPictureSize(CJpegFileReader& reader, IMediaSample* ou
   return static_cast<LONG>(imageSize);
 }
 
-LONG CJpegDecoder::DecodeScaled(CJpegFileReader& reader, IMediaSample* output, const FrameSettings& settings,
+// The rows decoded into the stretcher's picture section (at the reader's scale), then
+// stretched or placed onto its output-size section and copied into the sample.
+LONG CJpegDecoder::DecodePlaced(CJpegFileReader& reader, IMediaSample* output, const FrameSettings& settings,
                                 WORD bitCount) {
   const StretchTarget target{settings.width, settings.height, settings.stretch != 0};
   const DWORD imageSize = DibStride(settings.width, bitCount) * static_cast<DWORD>(settings.height);
@@ -180,6 +187,33 @@ LONG CJpegDecoder::DecodeScaled(CJpegFileReader& reader, IMediaSample* output, c
   }
   std::memcpy(buffer, m_stretcher.Fit(), imageSize);
   return static_cast<LONG>(imageSize);
+}
+
+// The picture's planes, decoded at the chosen scale without upsampling or colour conversion,
+// go to GDI as a planar YCbCr DIB: one HALFTONE StretchDIBits scales them and converts them to
+// the output's pixels. Pictures whose planes make no such DIB, or a GDI that refuses it, take
+// the rows at the same scale and StretchBlt instead.
+LONG CJpegDecoder::DecodeStretched(CJpegFileReader& reader, int eighths, IMediaSample* output,
+                                   const FrameSettings& settings, WORD bitCount) {
+  const StretchTarget target{settings.width, settings.height, TRUE};
+  const DWORD imageSize = DibStride(settings.width, bitCount) * static_cast<DWORD>(settings.height);
+  BYTE* buffer = SampleSpace(output, imageSize);
+  if (buffer == nullptr) return 0;
+  JpegPlaneLayout layout;
+  if (reader.StartPlanes(eighths, &layout)) {
+    BYTE* planes = m_stretcher.PreparePlanes(layout, target, bitCount, settings.flipVertical == 0);
+    if (planes == nullptr || !reader.ReadPlanes(planes)) return 0;
+    const BYTE* frame = m_stretcher.FitPlanes(reader.Width(), reader.Height());
+    if (frame != nullptr) {
+      std::memcpy(buffer, frame, imageSize);
+      return static_cast<LONG>(imageSize);
+    }
+    CJpegFileReader again;  // the planes were refused: the rows, decoded anew
+    return again.ReadHeader(m_pictureBuffer, static_cast<DWORD>(m_pictureLength)) && again.StartRows(bitCount == 24, eighths)
+               ? DecodePlaced(again, output, settings, bitCount)
+               : 0;
+  }
+  return reader.StartRows(bitCount == 24, eighths) ? DecodePlaced(reader, output, settings, bitCount) : 0;
 }
 
 // The connection's type at the picture's size goes with the sample when downstream accepts
@@ -200,13 +234,12 @@ void CJpegDecoder::OfferPictureSize(IMediaSample* output, LONG width, LONG heigh
   FreeMediaType(type);
 }
 
-// A frame in hand makes a sync point, and the picture buffer is cleared for the next one;
-// without one the sample goes out empty.
+// A frame in hand makes a sync point; without one the sample goes out empty. The picture
+// buffer is not cleared: the next picture overwrites what it reads of it.
 void CJpegDecoder::FinishSample(IMediaSample* output, LONG length) {
   if (length > 0) {
     output->SetSyncPoint(TRUE);
     output->SetActualDataLength(length);
-    std::memset(m_pictureBuffer, 0, kPictureBufferBytes);
   } else {
     output->SetActualDataLength(0);
     m_pictureLength = 0;

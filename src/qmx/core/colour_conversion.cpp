@@ -46,15 +46,24 @@ void ConvertYcbcrPixel(SHORT luma, SHORT cb, SHORT cr, BYTE* bgr) {
 
 void SynthesizeLumaLine(const SHORT* source, SHORT* destination) { CoreKernels().synthesizeLuma(source, destination); }
 
+// Codes that keep every pixel of a chunk take its 48 bytes straight into the row; the 8-pixel
+// chunks and the thinning codes go through a chunk's worth of scratch, so that nothing beyond
+// the row's pixels is written.
 void ConvertLineToRgb(const SHORT* luma, const SHORT* cr, const SHORT* cb, BYTE* firstTarget, BYTE* secondTarget,
                       int groupSize, int horizontalCode) {
   const DecoderCoreKernels& kernels = CoreKernels();
+  const bool everyPixel = horizontalCode < 2 || horizontalCode > 4;
   BYTE* out = firstTarget;
   int group = 0;
   BYTE bgr[48];
   for (int chunk = 0; chunk < kChunks; ++chunk) {
     if (chunk == kSkippedChunk) {
       if (groupSize == 8) out = secondTarget;
+      continue;
+    }
+    if (everyPixel && ChunkPixels(chunk) == 16) {
+      kernels.chunk(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, out);
+      out += 48;
       continue;
     }
     kernels.chunk(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, bgr);
@@ -83,6 +92,7 @@ void ConvertDetailLineToRgb(const SHORT* luma, SHORT* detailBuffer, const SHORT*
   }
 
   const DecoderCoreKernels& kernels = CoreKernels();
+  const bool everyPixel = horizontalCode < 2 || horizontalCode > 4;
   BYTE* out = firstTarget;
   int group = 0;
   SHORT carried = 0;  // P of the chunk's first sample; 0 at the start of the line
@@ -91,6 +101,12 @@ void ConvertDetailLineToRgb(const SHORT* luma, SHORT* detailBuffer, const SHORT*
     if (chunk == kSkippedChunk) {
       // The value carried into sample 192 stays that of sample 184.
       if (groupSize == 8) out = secondTarget;
+      continue;
+    }
+    if (everyPixel && ChunkPixels(chunk) == 16) {
+      kernels.detailChunk(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk,
+                          out);
+      out += 48;
       continue;
     }
     kernels.detailChunk(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk, bgr);

@@ -46,6 +46,36 @@ struct ShortCodeTable {
 };
 inline constexpr ShortCodeTable kShortCodes;
 
+// Value triples (magnitude, sign, run) whose 12 first bits hold all three, decided by those bits:
+// most of a slot's values. length 0: the triple is longer (or its magnitude is a long code).
+struct ShortTriple {
+  BYTE magnitude;
+  BYTE run;
+  BYTE length;
+  BYTE negative;
+};
+
+constexpr ShortTriple DecodeTriple(unsigned bits) {
+  const ShortCode code = DecodeShort(bits & 0xFF);
+  if (code.length == kLongCode || code.length + 1 > 12) return {0, 0, 0, 0};
+  const unsigned sign = (bits >> code.length) & 1;
+  const unsigned rest = bits >> (code.length + 1);
+  int zeros = 0;
+  while (zeros < 6 && ((rest >> zeros) & 1) == 0) ++zeros;
+  const int runLength = zeros < 6 ? zeros + 1 : 6;
+  const int length = code.length + 1 + runLength;
+  if (length > 12) return {0, 0, 0, 0};
+  return {code.value, static_cast<BYTE>(zeros < 6 ? zeros + 1 : 7), static_cast<BYTE>(length), static_cast<BYTE>(sign)};
+}
+
+struct ShortTripleTable {
+  ShortTriple triples[4096];
+  constexpr ShortTripleTable() : triples() {
+    for (unsigned bits = 0; bits < 4096; ++bits) triples[bits] = DecodeTriple(bits);
+  }
+};
+inline constexpr ShortTripleTable kShortTriples;
+
 // The bits of a value read first-most-significant, reversed into a number.
 inline int ReverseBits(uint64_t bits, int count) {
   static constexpr auto kReversedBytes = [] {
@@ -94,6 +124,13 @@ class CoreBitReader {
   // Refused as a whole when any of the three would use bits past the end.
   bool ReadValue(int* magnitude, bool* negative, int* run) {
     const uint64_t window = Window();
+    const corebits::ShortTriple triple = corebits::kShortTriples.triples[window & 0xFFF];
+    if (triple.length != 0) {
+      *magnitude = triple.magnitude;
+      *negative = triple.negative != 0;
+      *run = triple.run;
+      return Use(triple.length);
+    }
     int length = 0;
     *magnitude = Magnitude(window, &length);
     *negative = ((window >> length) & 1) != 0;
@@ -103,14 +140,29 @@ class CoreBitReader {
   }
 
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
-  void MoveToNextSlot() { m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8; }
-  void SkipBytes(DWORD bytes) { m_bit += static_cast<uint64_t>(bytes) * 8; }
+  void MoveToNextSlot() {
+    m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8;
+    m_windowBits = 0;
+  }
+  void SkipBytes(DWORD bytes) {
+    m_bit += static_cast<uint64_t>(bytes) * 8;
+    m_windowBits = 0;
+  }
 
   uint64_t BitPosition() const { return m_bit; }
 
  private:
-  // The next 57 or more bits in reading order (bit 0 the next one); zeros past the end.
-  uint64_t Window() const {
+  // The longest read: a value triple of 30 + 1 + 6 bits.
+  static constexpr int kLongestRead = 37;
+
+  // The next 37 or more bits in reading order (bit 0 the next one); zeros past the end. The
+  // window is loaded again only when fewer are left, so that a code's bits come from a shift of
+  // a register, not from a load at the position the last code moved to.
+  uint64_t Window() {
+    if (m_windowBits < kLongestRead) Refill();
+    return m_window;
+  }
+  void Refill() {
     const uint64_t byte = m_bit >> 3;
     uint64_t window = 0;
     if (byte + 8 <= m_length) {
@@ -118,11 +170,14 @@ class CoreBitReader {
     } else {
       for (uint64_t i = 0; i < 8 && byte + i < m_length; ++i) window |= static_cast<uint64_t>(m_data[byte + i]) << (8 * i);
     }
-    return window >> (m_bit & 7);
+    m_window = window >> (m_bit & 7);
+    m_windowBits = 64 - static_cast<int>(m_bit & 7);
   }
   bool Use(int bits) {
     if (m_bit + static_cast<uint64_t>(bits) > m_bitLength) return false;
     m_bit += static_cast<uint64_t>(bits);
+    m_window >>= bits;
+    m_windowBits -= bits;
     return true;
   }
   static int Magnitude(uint64_t window, int* length) {
@@ -147,4 +202,6 @@ class CoreBitReader {
   uint64_t m_bitLength;
   DWORD m_length;
   uint64_t m_bit;
+  uint64_t m_window = 0;
+  int m_windowBits = 0;  // bits of m_window still unread
 };

@@ -1,5 +1,6 @@
-// The decoder core's inner loops, once as plain 16-bit code (the reference) and once over SSE2
-// lanes; both give the same bits. Decoding takes the SIMD set where the build has one.
+// The decoder core's inner loops, once as plain 16-bit code (the reference) and over SIMD lanes
+// (SSE2, and where the processor has it SSSE3 for the pixel interleave); every set gives the
+// same bits. Decoding takes the best set the build and the processor have.
 #pragma once
 
 #include <windows.h>
@@ -20,13 +21,20 @@ struct DecoderCoreKernels {
   // Step 1 of the block transform: every value times the factor of its region (A, B, C, D) at
   // its column position c mod 4, keeping the low 16 bits.
   void (*dequantise)(int component, SHORT* quarter, const SHORT* const factors[4]);
+  // Steps 2 to 6 of the block transform: the level offset added to the mean (wrapping), the
+  // coarsest horizontal (halving or not) and vertical steps, the level-2 horizontal step of rows
+  // 0-1 and the level-1 horizontal step of rows 0-3.
+  void (*horizontalSteps)(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest);
   // Steps 7 and 8 of the block transform (columns 0-7), and 9 (luma columns 8-15).
   void (*verticalSteps)(int component, SHORT* quarter);
   void (*temporal)(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch);
 };
 
 const DecoderCoreKernels& ScalarCoreKernels();
-const DecoderCoreKernels* SimdCoreKernels();  // nullptr when the build has none
+// The best SIMD set of the build and the processor; nullptr when there is none.
+const DecoderCoreKernels* SimdCoreKernels();
+// Every SIMD set the build and the processor have, the best last (for tests and benchmarks).
+int SimdCoreKernelSets(const DecoderCoreKernels* const** sets);
 
 // The set decoding uses, and the switch for tests and benchmarks (not while a decode runs).
 const DecoderCoreKernels& CoreKernels();

@@ -83,6 +83,28 @@ void Dequantise(int component, SHORT* quarter, const SHORT* const factors[4]) {
   }
 }
 
+void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
+  const int width = CoreQuarterWidth(component);
+  auto at = [quarter, width](int row, int column) -> SHORT& { return quarter[row * width + column]; };
+  // 2. Level offset on the mean.
+  at(0, 0) = AddWrap(at(0, 0), levelOffset);
+  // 3. Coarsest horizontal step (its sums wrap).
+  const SHORT a = at(0, 0);
+  const SHORT b = at(0, 1);
+  at(0, 0) = halvingCoarsest ? ShiftRight(AddWrap(a, b), 1) : AddWrap(a, b);
+  at(0, 1) = halvingCoarsest ? ShiftRight(SubWrap(a, b), 1) : SubWrap(a, b);
+  // 4. Coarsest vertical step, columns 0 to 3.
+  for (int column = 0; column < 4; ++column) {
+    const SHORT top = at(0, column);
+    const SHORT bottom = at(1, column);
+    at(0, column) = ShiftRight(AddSat(top, bottom), 1);
+    at(1, column) = ShiftRight(SubSat(top, bottom), 1);
+  }
+  // 5. Level-2 horizontal, rows 0 and 1; 6. level-1 horizontal, rows 0 to 3.
+  for (int row = 0; row < 2; ++row) SynthesizeHorizontal(LiftingLine{&at(row, 0), 1}, 2, true);
+  for (int row = 0; row < 4; ++row) SynthesizeHorizontal(LiftingLine{&at(row, 0), 1}, 4, false);
+}
+
 void VerticalSteps(int component, SHORT* quarter) {
   const int width = CoreQuarterWidth(component);
   for (int column = 0; column < 8; ++column) SynthesizeVerticalHalved(LiftingLine{quarter + column, width}, 2);
@@ -114,7 +136,14 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
-constexpr DecoderCoreKernels kScalar = {"scalar", Chunk, DetailChunk, SynthesizeLuma, Dequantise, VerticalSteps, Temporal};
+constexpr DecoderCoreKernels kScalar = {"scalar",
+                                        Chunk,
+                                        DetailChunk,
+                                        SynthesizeLuma,
+                                        Dequantise,
+                                        HorizontalSteps,
+                                        VerticalSteps,
+                                        Temporal};
 
 }  // namespace
 

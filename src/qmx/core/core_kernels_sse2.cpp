@@ -7,6 +7,7 @@
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
+#include <tmmintrin.h>  // the SSSE3 byte shuffle, used only where the processor has it
 
 #include <cstdint>
 #include <cstring>
@@ -19,9 +20,14 @@ inline __m128i Load(const SHORT* p) { return _mm_loadu_si128(reinterpret_cast<co
 inline __m128i Load4(const SHORT* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(SHORT* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// The bytes of 16 pixels, one register per colour.
+struct PixelBytes {
+  __m128i blue, green, red;
+};
+
 // y = (Y - 16) * 74; B = (y + cb * 129) >> 6; G = (y - (cr * 52 + cb * 25)) >> 6;
 // R = (y + cr * 102) >> 6; clamped. Eight pixels per register half.
-void ConvertPixels(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr, BYTE* bgr) {
+inline PixelBytes ConvertToBytes(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr) {
   const __m128i u[2] = {_mm_unpacklo_epi16(cb, cb), _mm_unpackhi_epi16(cb, cb)};
   const __m128i v[2] = {_mm_unpacklo_epi16(cr, cr), _mm_unpackhi_epi16(cr, cr)};
   const __m128i luma[2] = {yLow, yHigh};
@@ -36,14 +42,16 @@ void ConvertPixels(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr, BYTE* bg
         6);
     red[half] = _mm_srai_epi16(_mm_adds_epi16(y, _mm_mullo_epi16(cv, _mm_set1_epi16(102))), 6);
   }
-  // Bytes of each colour, then pixels as 32-bit words blue, green, red, 0, then pairs of
-  // pixels as 6 bytes.
-  const __m128i b = _mm_packus_epi16(blue[0], blue[1]);
-  const __m128i g = _mm_packus_epi16(green[0], green[1]);
-  const __m128i r = _mm_packus_epi16(red[0], red[1]);
+  return PixelBytes{_mm_packus_epi16(blue[0], blue[1]), _mm_packus_epi16(green[0], green[1]),
+                    _mm_packus_epi16(red[0], red[1])};
+}
+
+// Pixels as 32-bit words blue, green, red, 0, then pairs of pixels as 6 bytes, four pairs (24
+// bytes) in three 64-bit words.
+void InterleaveSse2(const PixelBytes& p, BYTE* bgr) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i blueGreen[2] = {_mm_unpacklo_epi8(b, g), _mm_unpackhi_epi8(b, g)};
-  const __m128i redZero[2] = {_mm_unpacklo_epi8(r, zero), _mm_unpackhi_epi8(r, zero)};
+  const __m128i blueGreen[2] = {_mm_unpacklo_epi8(p.blue, p.green), _mm_unpackhi_epi8(p.blue, p.green)};
+  const __m128i redZero[2] = {_mm_unpacklo_epi8(p.red, zero), _mm_unpackhi_epi8(p.red, zero)};
   const __m128i words[4] = {_mm_unpacklo_epi16(blueGreen[0], redZero[0]), _mm_unpackhi_epi16(blueGreen[0], redZero[0]),
                             _mm_unpacklo_epi16(blueGreen[1], redZero[1]), _mm_unpackhi_epi16(blueGreen[1], redZero[1])};
   uint64_t pairs[8];
@@ -52,10 +60,9 @@ void ConvertPixels(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr, BYTE* bg
                                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(words[w], 8)))};
     for (int h = 0; h < 2; ++h) pairs[2 * w + h] = (halves[h] & 0xFFFFFF) | ((halves[h] >> 8) & 0xFFFFFF000000ull);
   }
-  // Four pairs (24 bytes) make three 64-bit words.
   for (int q = 0; q < 2; ++q) {
-    const uint64_t* p = pairs + 4 * q;
-    const uint64_t out[3] = {p[0] | (p[1] << 48), (p[1] >> 16) | (p[2] << 32), (p[2] >> 32) | (p[3] << 16)};
+    const uint64_t* pair = pairs + 4 * q;
+    const uint64_t out[3] = {pair[0] | (pair[1] << 48), (pair[1] >> 16) | (pair[2] << 32), (pair[2] >> 32) | (pair[3] << 16)};
     std::memcpy(bgr + 24 * q, out, 24);
   }
 }
@@ -69,14 +76,16 @@ __m128i UpsampleChroma(const SHORT* c, bool unsignedHalves) {
   return _mm_unpacklo_epi16(even, odd);
 }
 
-void Chunk(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
+inline PixelBytes ChunkBytes(const SHORT* x, const SHORT* cb, const SHORT* cr) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
   const __m128i even = _mm_srai_epi16(here, 1);
   const __m128i odd = _mm_srai_epi16(_mm_adds_epi16(here, next), 2);
-  ConvertPixels(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, false),
-                UpsampleChroma(cr, false), bgr);
+  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, false),
+                        UpsampleChroma(cr, false));
 }
+
+void Chunk(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) { InterleaveSse2(ChunkBytes(x, cb, cr), bgr); }
 
 SHORT UnsignedDifference(SHORT a, SHORT b) {
   const WORD ua = static_cast<WORD>(a);
@@ -84,8 +93,8 @@ SHORT UnsignedDifference(SHORT a, SHORT b) {
   return ua > ub ? static_cast<SHORT>(static_cast<WORD>(ua - ub)) : 0;
 }
 
-void DetailChunk(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
-                 BYTE* bgr) {
+inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
+                                   const SHORT* cr) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
   // The left neighbours x[m-1], m = 1..7, without reading x[-1]: lane 0 takes the carried value.
@@ -96,8 +105,45 @@ void DetailChunk(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried
   const __m128i h = _mm_adds_epi16(_mm_mullo_epi16(Load(detail), _mm_set1_epi16(step)), _mm_srai_epi16(predictor, 3));
   const __m128i even = _mm_srai_epi16(_mm_adds_epi16(here, h), 1);
   const __m128i odd = _mm_srai_epi16(_mm_subs_epi16(here, h), 1);
-  ConvertPixels(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, true),
-                UpsampleChroma(cr, true), bgr);
+  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, true),
+                        UpsampleChroma(cr, true));
+}
+
+void DetailChunk(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
+                 BYTE* bgr) {
+  InterleaveSse2(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
+}
+
+// With SSSE3 the 48 bytes of 16 pixels come from three byte shuffles of each colour.
+struct InterleaveMasks {
+  alignas(16) signed char masks[3][3][16];  // [output register][colour][byte]
+  constexpr InterleaveMasks() : masks() {
+    for (int k = 0; k < 48; ++k) {
+      for (int colour = 0; colour < 3; ++colour) masks[k / 16][colour][k % 16] = k % 3 == colour ? k / 3 : -128;
+    }
+  }
+};
+constexpr InterleaveMasks kInterleave;
+
+__attribute__((target("ssse3"))) inline void InterleaveSsse3(const PixelBytes& p, BYTE* bgr) {
+  const __m128i colours[3] = {p.blue, p.green, p.red};
+  for (int out = 0; out < 3; ++out) {
+    __m128i bytes = _mm_setzero_si128();
+    for (int colour = 0; colour < 3; ++colour) {
+      const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.masks[out][colour]));
+      bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(colours[colour], mask));
+    }
+    Store(reinterpret_cast<SHORT*>(bgr + 16 * out), bytes);
+  }
+}
+
+__attribute__((target("ssse3"))) void ChunkSsse3(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
+  InterleaveSsse3(ChunkBytes(x, cb, cr), bgr);
+}
+
+__attribute__((target("ssse3"))) void DetailChunkSsse3(const SHORT* x, const SHORT* detail, SHORT step,
+                                                       SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
+  InterleaveSsse3(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
 }
 
 // Unit u holds the low band a[8u..8u+7] at samples 16u.. and the high band b[8u..8u+7] at
@@ -172,6 +218,87 @@ void VerticalHalved(SHORT* first, int width, int n) {
   }
 }
 
+// Steps 3 to 6 on the first four rows held in registers (a store of a few values followed by
+// a wide load of the same row would stall).
+// 3. and 4.: the coarsest steps on rows 0 and 1.
+inline void CoarsestSteps(__m128i* r0, __m128i* r1, bool halvingCoarsest) {
+  const __m128i swapped = _mm_shufflelo_epi16(*r0, _MM_SHUFFLE(3, 2, 0, 1));  // b, a in lanes 0, 1
+  const __m128i sums = _mm_add_epi16(*r0, swapped);                            // lane 0: a + b (wraps)
+  const __m128i differences = _mm_sub_epi16(swapped, *r0);                     // lane 1: a - b (wraps)
+  __m128i coarsest = _mm_or_si128(_mm_and_si128(sums, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, -1)),
+                                  _mm_and_si128(differences, _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, 0)));
+  if (halvingCoarsest) coarsest = _mm_srai_epi16(coarsest, 1);
+  const __m128i firstTwo = _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, -1);
+  const __m128i top = _mm_or_si128(coarsest, _mm_andnot_si128(firstTwo, *r0));
+  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+  const __m128i added = _mm_srai_epi16(_mm_adds_epi16(top, *r1), 1);
+  const __m128i subtracted = _mm_srai_epi16(_mm_subs_epi16(top, *r1), 1);
+  *r0 = _mm_or_si128(_mm_and_si128(firstFour, added), _mm_andnot_si128(firstFour, top));
+  *r1 = _mm_or_si128(_mm_and_si128(firstFour, subtracted), _mm_andnot_si128(firstFour, *r1));
+}
+
+// 5.: the level-2 horizontal step of rows 0 and 1 (lows columns 0-1, highs 2-3, pre-shifted
+// update), both rows at once, row 0 in the low half, row 1 in the high half.
+inline void LevelTwoHorizontal(__m128i* r0, __m128i* r1) {
+  const __m128i both = _mm_unpacklo_epi64(*r0, *r1);  // l0 l1 h0 h1 of row 0 | of row 1
+  auto spread = [](__m128i v, int pattern) -> __m128i {
+    return pattern == 0   ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(1, 1, 0, 0))
+           : pattern == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(3, 3, 2, 2))
+                          : _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
+  };
+  const __m128i low = spread(both, 0);       // l0 l0 l1 l1
+  const __m128i high = spread(both, 1);      // h0 h0 h1 h1
+  const __m128i previous = spread(both, 2);  // h0 h0 h0 h0: H[k-1] with H[-1] = H[0]
+  const __m128i even = _mm_subs_epi16(low, _mm_adds_epi16(_mm_srai_epi16(previous, 2), _mm_srai_epi16(high, 2)));
+  const __m128i next = spread(even, 2);      // e1 for k = 0 and for k = 1 (E[2] = E[1])
+  const __m128i odd = _mm_adds_epi16(high, _mm_srai_epi16(_mm_adds_epi16(even, next), 1));
+  const __m128i evenLanes = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+  const __m128i result = _mm_or_si128(_mm_and_si128(evenLanes, even), _mm_andnot_si128(evenLanes, odd));
+  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+  *r0 = _mm_or_si128(_mm_and_si128(firstFour, result), _mm_andnot_si128(firstFour, *r0));
+  *r1 = _mm_or_si128(_mm_and_si128(firstFour, _mm_srli_si128(result, 8)), _mm_andnot_si128(firstFour, *r1));
+}
+
+// 6.: the level-1 horizontal step of rows 0-3 (lows columns 0-3, highs 4-7, summed update) on
+// the transposed rows: each register holds two columns of the four rows, so that the lifting
+// runs over columns as the vertical steps run over rows.
+inline void LevelOneHorizontal(__m128i r0, __m128i r1, __m128i r2, __m128i r3, SHORT* quarter, int width) {
+  const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpacklo_epi16(r2, r3);
+  const __m128i t2 = _mm_unpackhi_epi16(r0, r1), t3 = _mm_unpackhi_epi16(r2, r3);
+  const __m128i low01 = _mm_unpacklo_epi32(t0, t1);   // columns 0 | 1
+  const __m128i low23 = _mm_unpackhi_epi32(t0, t1);   // columns 2 | 3
+  const __m128i high01 = _mm_unpacklo_epi32(t2, t3);  // columns 4 | 5
+  const __m128i high23 = _mm_unpackhi_epi32(t2, t3);  // columns 6 | 7
+  // H[k-1] | H[k] pairs, H[-1] = H[0].
+  const __m128i previous01 = _mm_unpacklo_epi64(high01, high01);
+  const __m128i previous23 = _mm_unpacklo_epi64(_mm_srli_si128(high01, 8), high23);
+  const __m128i even01 = _mm_subs_epi16(low01, _mm_srai_epi16(_mm_adds_epi16(previous01, high01), 2));
+  const __m128i even23 = _mm_subs_epi16(low23, _mm_srai_epi16(_mm_adds_epi16(previous23, high23), 2));
+  // E[k+1] pairs, E[4] = E[3].
+  const __m128i next01 = _mm_unpacklo_epi64(_mm_srli_si128(even01, 8), even23);
+  const __m128i next23 = _mm_unpackhi_epi64(even23, even23);
+  const __m128i odd01 = _mm_adds_epi16(high01, _mm_srai_epi16(_mm_adds_epi16(even01, next01), 1));
+  const __m128i odd23 = _mm_adds_epi16(high23, _mm_srai_epi16(_mm_adds_epi16(even23, next23), 1));
+  // Back to rows: E0 O0 E1 O1 E2 O2 E3 O3.
+  const __m128i a0 = _mm_unpacklo_epi16(even01, odd01), a1 = _mm_unpackhi_epi16(even01, odd01);
+  const __m128i a2 = _mm_unpacklo_epi16(even23, odd23), a3 = _mm_unpackhi_epi16(even23, odd23);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
+  Store(quarter, _mm_unpacklo_epi64(b0, b2));
+  Store(quarter + width, _mm_unpackhi_epi64(b0, b2));
+  Store(quarter + 2 * width, _mm_unpacklo_epi64(b1, b3));
+  Store(quarter + 3 * width, _mm_unpackhi_epi64(b1, b3));
+}
+
+void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
+  const int width = CoreQuarterWidth(component);
+  __m128i r0 = _mm_add_epi16(Load(quarter), _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
+  __m128i r1 = Load(quarter + width);
+  CoarsestSteps(&r0, &r1, halvingCoarsest);
+  LevelTwoHorizontal(&r0, &r1);
+  LevelOneHorizontal(r0, r1, Load(quarter + 2 * width), Load(quarter + 3 * width), quarter, width);
+}
+
 void VerticalSteps(int component, SHORT* quarter) {
   const int width = CoreQuarterWidth(component);
   VerticalHalved(quarter, width, 2);
@@ -197,14 +324,54 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
-constexpr DecoderCoreKernels kSse2 = {"sse2", Chunk, DetailChunk, SynthesizeLuma, Dequantise, VerticalSteps, Temporal};
+constexpr DecoderCoreKernels kSse2 = {"sse2",
+                                      Chunk,
+                                      DetailChunk,
+                                      SynthesizeLuma,
+                                      Dequantise,
+                                      HorizontalSteps,
+                                      VerticalSteps,
+                                      Temporal};
+constexpr DecoderCoreKernels kSsse3 = {"ssse3",
+                                       ChunkSsse3,
+                                       DetailChunkSsse3,
+                                       SynthesizeLuma,
+                                       Dequantise,
+                                       HorizontalSteps,
+                                       VerticalSteps,
+                                       Temporal};
+
+struct KernelSets {
+  const DecoderCoreKernels* sets[2];
+  int count;
+};
+
+const KernelSets& AvailableSets() {
+  static const KernelSets sets = [] {
+    KernelSets s{{&kSse2, nullptr}, 1};
+    __builtin_cpu_init();  // this may run among the static constructors
+    if (__builtin_cpu_supports("ssse3")) s.sets[s.count++] = &kSsse3;
+    return s;
+  }();
+  return sets;
+}
 
 }  // namespace
 
-const DecoderCoreKernels* SimdCoreKernels() { return &kSse2; }
+const DecoderCoreKernels* SimdCoreKernels() { return AvailableSets().sets[AvailableSets().count - 1]; }
+
+int SimdCoreKernelSets(const DecoderCoreKernels* const** sets) {
+  *sets = AvailableSets().sets;
+  return AvailableSets().count;
+}
 
 #else
 
 const DecoderCoreKernels* SimdCoreKernels() { return nullptr; }
+
+int SimdCoreKernelSets(const DecoderCoreKernels* const** sets) {
+  *sets = nullptr;
+  return 0;
+}
 
 #endif

@@ -1,5 +1,7 @@
 #include "qmx/core/decoder_core_slots.h"
 
+#include <cstring>
+
 #include "common/byte_order.h"
 #include "qmx/core/core_bit_reader.h"
 #include "qmx/core/inverse_block_transform.h"
@@ -51,8 +53,10 @@ bool ReadSlot(CoreBitReader* reader, DecoderCoreSlot* slot) {
     if (counter < 0 || counter > 0xFFFF) return false;  // a position that would wrap
     slot->positions[entry] = static_cast<WORD>(counter);
   }
+  // The zeros of the runs are there beforehand; each triple places its value run - 1 further on.
   SHORT* values = &slot->values[0][0];
   const int total = 4 * entries;
+  std::memset(values, 0, sizeof(SHORT) * static_cast<size_t>(total));
   int filled = 0;
   while (filled < total) {
     int magnitude = 0;
@@ -60,8 +64,8 @@ bool ReadSlot(CoreBitReader* reader, DecoderCoreSlot* slot) {
     int run = 0;
     if (!reader->ReadValue(&magnitude, &negative, &run)) return false;
     if (filled + run > total) return false;
-    for (int i = 1; i < run; ++i) values[filled++] = 0;
-    values[filled++] = static_cast<SHORT>(negative ? -magnitude : magnitude);
+    filled += run;
+    values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
   }
   return true;
 }

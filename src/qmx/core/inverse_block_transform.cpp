@@ -1,6 +1,6 @@
 #include "qmx/core/inverse_block_transform.h"
 
-#include "qmx/core/block_lifting.h"
+#include "qmx/core/sample_arithmetic.h"
 #include "qmx/core/core_kernels.h"
 
 const CoreStepTable kCoreMode2Steps = {
@@ -40,34 +40,15 @@ const SHORT* RegionFactors(int quantiser, const Variant& variant, const CoreStep
 void InverseBlockTransform(int component, SHORT* quarter, const int quantisers[4], const Variant& variant,
                            const CoreStepTable* steps) {
   const DecoderCoreKernels& kernels = CoreKernels();
-  const int width = CoreQuarterWidth(component);
-  auto at = [quarter, width](int row, int column) -> SHORT& { return quarter[row * width + column]; };
-
   // 1. Dequantisation, region by region.
   SHORT shifts[4][4];
   const SHORT* factors[4];
   for (int region = 0; region < 4; ++region)
     factors[region] = RegionFactors(quantisers[region], variant, steps, shifts[region]);
   kernels.dequantise(component, quarter, factors);
-  // 2. Level offset on the mean.
-  at(0, 0) = AddWrap(at(0, 0), component == kCoreLuma ? variant.lumaOffset : variant.chromaOffset);
-  // 3. Coarsest horizontal step (its sums wrap).
-  {
-    const SHORT a = at(0, 0);
-    const SHORT b = at(0, 1);
-    at(0, 0) = variant.halvingCoarsest ? ShiftRight(AddWrap(a, b), 1) : AddWrap(a, b);
-    at(0, 1) = variant.halvingCoarsest ? ShiftRight(SubWrap(a, b), 1) : SubWrap(a, b);
-  }
-  // 4. Coarsest vertical step, columns 0 to 3.
-  for (int column = 0; column < 4; ++column) {
-    const SHORT a = at(0, column);
-    const SHORT b = at(1, column);
-    at(0, column) = ShiftRight(AddSat(a, b), 1);
-    at(1, column) = ShiftRight(SubSat(a, b), 1);
-  }
-  // 5. Level-2 horizontal, rows 0 and 1; 6. level-1 horizontal, rows 0 to 3.
-  for (int row = 0; row < 2; ++row) SynthesizeHorizontal(LiftingLine{&at(row, 0), 1}, 2, true);
-  for (int row = 0; row < 4; ++row) SynthesizeHorizontal(LiftingLine{&at(row, 0), 1}, 4, false);
+  // 2. to 6. The level offset on the mean, the horizontal steps and the coarsest vertical one.
+  kernels.horizontalSteps(component, quarter, component == kCoreLuma ? variant.lumaOffset : variant.chromaOffset,
+                          variant.halvingCoarsest);
   // 7. Level-2 vertical over rows 0 to 3; 8. level-1 vertical over rows 0 to 7; 9. for luma the
   // horizontal high band (columns 8-15) takes step 8 alone: the colour conversion's horizontal
   // synthesis combines it with columns 0 to 7.

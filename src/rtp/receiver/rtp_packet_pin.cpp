@@ -57,7 +57,7 @@ HRESULT c_core_stream::FillBuffer(IMediaSample* sample) {
     PauseWhenEmpty();
     // Reset only while still empty, under the queue's lock: a packet queued during the pause
     // keeps the event up.
-    m_queue->ResetEventIfEmpty();
+    m_queue->ResetEventWhenEmpty();
     return S_OK;
   }
   // Packets are at most 65,536 bytes and the buffers 200,000.

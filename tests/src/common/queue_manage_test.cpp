@@ -136,3 +136,52 @@ TEST(QueueManage, ProducersAndConsumerKeepEveryEntryInOrderPerProducer) {
   for (auto& t : producers) t.join();
   EXPECT_EQ(queue.NumOfData(), 0);
 }
+
+TEST(QueueManage, GetManyTakesABurstInOrderAndClearsTheEventWhenItEmptiesTheQueue) {
+  CQueueManage queue;
+  for (BYTE i = 1; i <= 5; ++i) queue.PutData(Buffer(i), 4, i);
+  CQueueManage::Entry burst[3];
+  ASSERT_EQ(queue.GetMany(burst, 3), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(burst[i].data[0], i + 1);
+    EXPECT_EQ(burst[i].extra, static_cast<DWORD_PTR>(i + 1));
+    delete[] burst[i].data;
+  }
+  EXPECT_TRUE(EventSet(queue)) << "two still queued";
+  ASSERT_EQ(queue.GetMany(burst, 3), 2);
+  for (int i = 0; i < 2; ++i) delete[] burst[i].data;
+  EXPECT_FALSE(EventSet(queue));
+  EXPECT_EQ(queue.NumOfData(), 0);
+  EXPECT_EQ(queue.GetMany(burst, 3), 0);
+}
+
+// A producer and a consumer at full speed: the event never stays down while entries wait,
+// so a consumer that waits on it takes every entry, in order.
+TEST(QueueManage, AConsumerWaitingOnTheEventTakesEveryEntryOfAFastProducer) {
+  CQueueManage queue;
+  constexpr int kEntries = 20000;
+  std::thread producer([&] {
+    for (int i = 0; i < kEntries; ++i) queue.PutData(Buffer(static_cast<BYTE>(i)), 4, static_cast<DWORD_PTR>(i));
+  });
+  int taken = 0;
+  while (taken < kEntries) {
+    ASSERT_EQ(WaitForSingleObject(queue.GetEvent(), 10000), WAIT_OBJECT_0) << "stuck after " << taken;
+    CQueueManage::Entry burst[16];
+    const int n = queue.GetMany(burst, 16);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(burst[i].extra, static_cast<DWORD_PTR>(taken++));
+      delete[] burst[i].data;
+    }
+  }
+  producer.join();
+  EXPECT_FALSE(EventSet(queue));
+}
+
+TEST(QueueManage, AQueueMadeWithoutAnEventKeepsNone) {
+  CQueueManage queue(false);
+  EXPECT_EQ(queue.GetEvent(), nullptr);
+  queue.PutData(Buffer(1), 4, 0);
+  EXPECT_EQ(queue.NumOfData(), 1);
+  queue.RemoveAll();
+  EXPECT_EQ(queue.NumOfData(), 0);
+}

@@ -41,15 +41,7 @@ std::vector<Kind> AllKinds() {
 }
 
 EncoderOptions OptionsFor(const Kind& k) {
-  EncoderOptions options;
-  options.pictures = k.pictures;
-  options.standard = k.standard;
-  options.codingMode = k.mode;
-  options.temporalMode = k.temporal;
-  options.singlePicture = k.single;
-  options.groupValue = 0x12345678;
-  for (int i = 0; i < 8; ++i) options.pictureValues[i] = 0xA0B0C000u + i;
-  return options;
+  return qmxtest::KindOptions(k.pictures, k.standard, k.mode, k.temporal, k.single);
 }
 
 uint32_t U32(const std::vector<uint8_t>& g, size_t at) {

@@ -64,9 +64,10 @@ std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const s
   return out;
 }
 
-std::string MultipartPart(const std::vector<uint8_t>& picture) {
-  std::string part = std::string("--") + kBoundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                     std::to_string(picture.size()) + "\r\n\r\n";
+std::string MultipartPart(const std::vector<uint8_t>& picture, bool withLength) {
+  std::string part = std::string("--") + kBoundary + "\r\nContent-Type: image/jpeg\r\n";
+  if (withLength) part += "Content-Length: " + std::to_string(picture.size()) + "\r\n";
+  part += "\r\n";
   part.append(reinterpret_cast<const char*>(picture.data()), picture.size());
   part += "\r\n";
   return part;

@@ -22,6 +22,7 @@ std::string DeviceSimulator::Impl::SettingsText() const {
 
 void DeviceSimulator::Impl::RegisterRoutes(httplib::Server& server) {
   server.set_keep_alive_timeout(1);
+  if (config.closeAfterAnswer) server.set_keep_alive_max_count(1);
   const bool recorder = config.kind == DeviceKind::kRecorder;
 
   login.RegisterRoutes(server, DevicePaths::kLoginPage, DevicePaths::kLogin);

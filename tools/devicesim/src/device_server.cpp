@@ -3,7 +3,7 @@
 namespace devicesim {
 
 bool DeviceServer::Start(const std::string& host, int port, const TlsIdentity* tls, const Routes& routes,
-                         const std::atomic<bool>* unresponsive) {
+                         const std::atomic<bool>* unresponsive, size_t workers) {
   if (running_) return true;
   stopping_ = false;
   if (tls != nullptr) {
@@ -12,8 +12,8 @@ bool DeviceServer::Start(const std::string& host, int port, const TlsIdentity* t
     server_ = std::make_unique<httplib::Server>();
   }
   httplib::Server& server = *server_;
-  // Streams hold a worker each for as long as they run; leave room for several at once.
-  server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Streams hold a worker each for as long as they run.
+  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server.set_pre_routing_handler([this, unresponsive](const httplib::Request& request, httplib::Response& response) {
     Record(request);
     while (unresponsive != nullptr && *unresponsive && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -25,9 +25,10 @@ class DeviceServer {
 
   // Listens on `host`:`port` (0: an ephemeral port, or the port of the previous run) with
   // `routes`, over TLS when `tls` is set. Each request is recorded first, then held while
-  // `*unresponsive` is set, then answered with a forced status if its path has one.
+  // `*unresponsive` is set, then answered with a forced status if its path has one. Streams
+  // hold one of the `workers` for as long as they run.
   bool Start(const std::string& host, int port, const TlsIdentity* tls, const Routes& routes,
-             const std::atomic<bool>* unresponsive);
+             const std::atomic<bool>* unresponsive, size_t workers = 32);
   // Ends every open answer and stops listening (connections are then refused).
   void Stop();
   bool Running() const { return running_; }

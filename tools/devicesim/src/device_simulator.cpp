@@ -1,5 +1,6 @@
 #include "devicesim/device_simulator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 
@@ -29,8 +30,11 @@ DeviceSimulator::DeviceSimulator(DeviceConfig config) : config_(std::move(config
 DeviceSimulator::~DeviceSimulator() { Stop(); }
 
 bool DeviceSimulator::Start() {
+  // Streams hold a worker each for as long as they run; leave room for the other requests.
+  const size_t workers = std::max<size_t>(static_cast<size_t>(std::max(config_.streams, 1)) + 4, 32);
   return impl_->front.Start(config_.host, config_.port, impl_->tls.get(),
-                            [this](httplib::Server& server) { impl_->RegisterRoutes(server); }, &faults_.unresponsive);
+                            [this](httplib::Server& server) { impl_->RegisterRoutes(server); }, &faults_.unresponsive,
+                            workers);
 }
 
 void DeviceSimulator::Stop() { impl_->front.Stop(); }

@@ -55,7 +55,9 @@ std::vector<uint8_t> DeviceSimulator::Impl::DevicePicture(uint32_t seq, const St
   if (oversized > 0 && (index + 1) % static_cast<uint32_t>(oversized) == 0) {
     header.rawTags = {0x00, 0x05, 0x7F, 0xF0, 0x00, 0x01};  // tag 5 claiming 32,752 bytes
   }
-  const std::vector<uint8_t>& jpeg = pictures[seq % pictures.size()];
+  // Each connection draws the pictures in turn from the first, so that its client can tell
+  // from the number drawn into them whether it missed one.
+  const std::vector<uint8_t>& jpeg = pictures[index % pictures.size()];
   const bool fill = config.headerLayout == HeaderLayout::kTagsFillSegment ||
                     (config.headerLayout == HeaderLayout::kAlternate && seq % 2 == 1);
   return InsertFrameHeader(jpeg, EncodeFrameHeaderTags(header), fill ? 0 : 2);
@@ -83,10 +85,15 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         while ((faults.stall || faults.unresponsive) && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (stopping) return false;
         const bool ended = state->plan.pictures >= 0 && state->sent >= static_cast<uint32_t>(state->plan.pictures);
-        if (ended && !state->plan.closeDelimiter) {
+        // The answer is written whole; a holding device sends nothing more until its client goes.
+        auto finish = [&] {
+          while (faults.holdAfterAnswer && !stopping && sink.is_writable()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
           sink.done();
           return true;
-        }
+        };
+        if (ended && !state->plan.closeDelimiter) return finish();
         const double rate = state->plan.picturesPerSecond;
         if (rate > 0) {
           const auto due = state->start + std::chrono::microseconds(static_cast<int64_t>(state->sent * 1e6 / rate));
@@ -96,15 +103,14 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
         }
         if (ended) {
           if (!write(std::string("--") + kBoundary + "--\r\n")) return false;
-          sink.done();
-          return true;
+          return finish();
         }
         const uint32_t seq = sequence++;
         const uint32_t index = state->sent;
         std::vector<uint8_t> picture = DevicePicture(seq, state->plan, index);
         const int truncate = faults.truncateEvery;
         if (truncate > 0 && (index + 1) % static_cast<uint32_t>(truncate) == 0) picture.resize(picture.size() / 2);
-        std::string part = MultipartPart(picture);
+        std::string part = MultipartPart(picture, config.partLength);
         const int garbage = faults.garbageEvery;
         if (garbage > 0 && (index + 1) % static_cast<uint32_t>(garbage) == 0) {
           part = Junk(state->random, 64) + "\r\n--" + kBoundary + "\r\nContent-Type: image/jpeg\r\n\r\n" +
@@ -124,7 +130,8 @@ void DeviceSimulator::Impl::ServeStream(httplib::Response& response, const Strea
           std::lock_guard<std::mutex> guard(lock);
           hook = pictureHook;
         }
-        if (hook) hook(seq % static_cast<uint32_t>(pictures.size()), Clock::now());
+        if (hook) hook(index, Clock::now());
+        while (faults.holdBoundary && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
       },
       [this](bool) { --openStreams; });

@@ -62,6 +62,12 @@ void SecureExchange::Configure() {
   for (const std::string& header : request_.headers) headerList_ = curl_slist_append(headerList_, header.c_str());
   if (headerList_ != nullptr) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
   if (request_.post) {
+    // No "Expect: 100-continue": a tunnel's far end does not answer it either.
+    headerList_ = curl_slist_append(headerList_, "Expect:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &SecureExchange::OnProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy_, CURLOPT_POST, 1L);
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
@@ -75,8 +81,18 @@ bool SecureExchange::Begin() {
   worker_ = std::thread([this] { Run(); });
   std::unique_lock<std::mutex> guard(lock_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request_.timeoutMs);
-  changed_.wait_until(guard, deadline, [this] { return headDone_ || failed_ || ended_ || aborting_; });
-  return headDone_ && !failed_ && !aborting_;
+  changed_.wait_until(guard, deadline, [this] { return headDone_ || bodySent_ || failed_ || ended_ || aborting_; });
+  return (headDone_ || bodySent_) && !failed_ && !aborting_;
+}
+
+int SecureExchange::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+  auto* exchange = static_cast<SecureExchange*>(self);
+  std::lock_guard<std::mutex> guard(exchange->lock_);
+  if (!exchange->bodySent_ && uploaded >= static_cast<curl_off_t>(exchange->request_.body.size())) {
+    exchange->bodySent_ = true;
+    exchange->changed_.notify_all();
+  }
+  return exchange->aborting_ ? 1 : 0;
 }
 
 size_t SecureExchange::OnHeader(char* data, size_t size, size_t count, void* self) {

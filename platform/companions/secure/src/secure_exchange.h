@@ -34,7 +34,8 @@ class SecureExchange {
   SecureExchange(const SecureExchange&) = delete;
   SecureExchange& operator=(const SecureExchange&) = delete;
 
-  // Starts the transfer (once) and waits until the answer's head has arrived. False when the
+  // Starts the transfer (once) and waits until the answer's head has arrived, or, for a POST,
+  // until its whole body is sent (an RTSP tunnel's POST is never answered). False when the
   // exchange failed, was aborted or timed out first.
   bool Begin();
   long Status() const { return status_; }
@@ -55,6 +56,8 @@ class SecureExchange {
  private:
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                        curl_off_t uploaded);
   void Run();
   void Configure();
   void Finish(CURLcode result);
@@ -72,6 +75,7 @@ class SecureExchange {
   size_t head_ = 0;
   size_t Unread() const { return buffered_.size() - head_; }
   bool headDone_ = false;
+  bool bodySent_ = false;
   bool ended_ = false;
   bool failed_ = false;
   bool paused_ = false;

@@ -58,8 +58,21 @@ extern "C" DWORD WINAPI SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCritica
   return previous;
 }
 
+// A section with a spin count tries that many times before the thread sleeps on it, as on
+// Windows: for sections held only briefly by another thread, a sleep and a wake cost more
+// than the wait.
 extern "C" void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  pthread_mutex_lock(MutexOf(lpCriticalSection));
+  pthread_mutex_t* mutex = MutexOf(lpCriticalSection);
+  for (ULONG_PTR spin = lpCriticalSection->SpinCount; spin != 0; --spin) {
+    if (pthread_mutex_trylock(mutex) == 0) {
+      NoteEntered(lpCriticalSection);
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  pthread_mutex_lock(mutex);
   NoteEntered(lpCriticalSection);
 }
 

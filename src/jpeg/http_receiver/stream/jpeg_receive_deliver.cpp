@@ -174,29 +174,26 @@ void CJpegReceiveThread::Deliver() {
 
 void CJpegReceiveThread::FinishDelivery() {
   m_streaming = TRUE;
-  if (m_carryLength == 0 || m_stopFlag) {
+  if (RoundEndsBehindPicture() || m_stopFlag) {
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;
     return;
   }
-  // The bytes behind the picture move back to the buffer's start; a further complete picture
-  // among them is delivered next, before anything more is read.
+  // A further complete picture among the bytes behind this one is delivered next, before
+  // anything more is read.
   const DWORD handled = m_analyzer->PictureLength();
-  std::memcpy(m_buffer, m_carry, m_carryLength);
-  m_write = m_carryLength;
-  m_carryLength = 0;
+  const DWORD left = m_write - m_start;
   m_roundBytes = 0;
-  if (m_write != handled) {
-    m_analyzer->SetInput(m_buffer, m_write);
-    if (m_analyzer->AnalyzeHttpSession() == 1) {
-      KeepCarryOver();
-      if (m_carryLength == 0) {
+  if (left != 0 && left != handled) {
+    if (RunAnalyzer(TRUE) == 1) {
+      TakePictureBytes();
+      if (RoundEndsBehindPicture()) {
         m_errorFlag = TRUE;
         m_state.threadState = kThreadClose;
       }
       return;  // stays in 1005 for the picture just found
     }
-    if (m_analyzer->LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) m_write = 0;
+    if (m_analyzer->LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) m_start = m_write = 0;
   }
   m_state.threadState = kThreadRead;
 }

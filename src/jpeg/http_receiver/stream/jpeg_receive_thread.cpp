@@ -11,6 +11,11 @@ namespace {
 
 constexpr DWORD kSecureDefaultReadBytes = 49152;
 
+// The bytes behind the last picture move to the buffer's start before the next read when they
+// are this few, or when less than kLowRoomBytes of room is left behind them.
+constexpr DWORD kCheapMoveBytes = 16384;
+constexpr DWORD kLowRoomBytes = 1048576;
+
 // The client errors after which a connection is not tried again: the device answered, and
 // said no.
 BOOL IsFinalConnectError(LONG error) {
@@ -35,7 +40,6 @@ DWORD WINAPI ReceiveThreadProc(LPVOID parameter) {
 CJpegReceiveThread::CJpegReceiveThread(JpegReceiverState& state) : m_state(state) {
   m_state.threadState = kThreadIdle;
   m_buffer = new (std::nothrow) BYTE[kBufferBytes];
-  m_carry = new (std::nothrow) BYTE[kBufferBytes];
   m_analyzer = new (std::nothrow) CJpegStreamAnalyze();
   if (m_analyzer == nullptr) {
     delete[] m_buffer;
@@ -47,7 +51,6 @@ CJpegReceiveThread::CJpegReceiveThread(JpegReceiverState& state) : m_state(state
 
 CJpegReceiveThread::~CJpegReceiveThread() {
   delete[] m_buffer;
-  delete[] m_carry;
   delete m_analyzer;
 }
 
@@ -275,6 +278,7 @@ void CJpegReceiveThread::Connect() {
     return;
   }
   PrepareClient(url);
+  m_answerOver = FALSE;
   BOOL connected = FALSE;
   BOOL handOverWaiting = FALSE;
   if (m_state.handOverKind != 0) {
@@ -318,13 +322,15 @@ BOOL CJpegReceiveThread::ReadSize(DWORD* size) {
     return TRUE;
   }
   try {
-    // Live view reads what the connection has now (waiting until something arrives).
+    // What the connection has now (waiting until something arrives); nothing at all once the
+    // device has ended the answer.
     *size = static_cast<DWORD>(m_state.streamClient->m_request->GetLength());
   } catch (CException* e) {
     e->Delete();
     m_state.receiveResult = kReceiveReadFailed;
     return FALSE;
   }
+  if (*size == 0) m_answerOver = TRUE;
   return *size != 0;
 }
 
@@ -344,7 +350,13 @@ BOOL CJpegReceiveThread::ReadSecure(DWORD limit, DWORD* got) {
   while (secure != nullptr) {
     DWORD status = 0;
     DWORD count = 0;
-    if (secure->Query(m_buffer + m_write, limit, &status, &count) != 0) return FALSE;
+    if (secure->Query(m_buffer + m_write, limit, &status, &count) != 0) {
+      // A read that fails while the exchange stays sound: the device sends no more of the
+      // answer (it ended it, or sent nothing within the time-out).
+      DWORD length = 0;
+      m_answerOver = secure->Query(nullptr, 0, &status, &length) == 0;
+      return FALSE;
+    }
     if (count > 0) {
       *got = count;
       return TRUE;
@@ -366,9 +378,8 @@ BOOL CJpegReceiveThread::ReadHandOver() {
   delete[] block;
   m_write += take;
   m_roundBytes = take;
-  m_analyzer->SetInput(m_buffer, m_write);
-  if (m_analyzer->AnalyzeHttpSession() == 1) {
-    KeepCarryOver();
+  if (RunAnalyzer(TRUE, TRUE) == 1) {  // a kept block: nothing more of it will come
+    TakePictureBytes();
     m_state.threadState = kThreadDeliver;
   } else {
     m_state.threadState = kThreadRead;
@@ -376,7 +387,17 @@ BOOL CJpegReceiveThread::ReadHandOver() {
   return TRUE;
 }
 
+void CJpegReceiveThread::MakeRoom() {
+  if (m_start == 0) return;
+  const DWORD left = m_write - m_start;
+  if (left > kCheapMoveBytes && kBufferBytes - m_write >= kLowRoomBytes) return;
+  std::memmove(m_buffer, m_buffer + m_start, left);
+  m_start = 0;
+  m_write = left;
+}
+
 void CJpegReceiveThread::Read() {
+  MakeRoom();
   if (m_buffer == nullptr || m_write >= kBufferBytes - 1) {
     m_errorFlag = TRUE;
     m_state.receiveResult = kReceiveBufferFault;
@@ -385,6 +406,7 @@ void CJpegReceiveThread::Read() {
   }
   DWORD size = 0;
   if (!ReadSize(&size)) {
+    if (FinishAnswer()) return;
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;
     return;
@@ -402,26 +424,60 @@ void CJpegReceiveThread::Read() {
     ok = m_secureExchange ? ReadSecure(limit, &got) : ReadPlain(limit, &got);
   } catch (...) {
     // A failed read shows the marker picture rather than a frozen last picture.
-    m_write = 0;
+    m_start = m_write = 0;
     QueueMarkerPicture();
     m_state.threadState = kThreadClose;
     return;
   }
   if (!ok) {
+    if (FinishAnswer()) return;
     m_errorFlag = TRUE;
     m_state.threadState = kThreadClose;
     return;
   }
+  if (got == 0 && !m_secureExchange) m_answerOver = TRUE;  // the body ended without an error
   m_write += got;
   m_roundBytes = got;
   m_streaming = got != 0;
   Analyse();
 }
 
-void CJpegReceiveThread::KeepCarryOver() {
+// The analyser over the bytes not yet cut into pictures. A call that stopped inside a picture
+// goes on where it stopped, unless `fresh` (new bytes start there). A playback picture may
+// still grow until the device ends the answer, unless the bytes are `whole`.
+int CJpegReceiveThread::RunAnalyzer(BOOL fresh, BOOL whole) {
+  const BYTE* data = m_buffer + m_start;
+  const DWORD length = m_write - m_start;
+  m_analyzer->SetAnswerGoesOn(!whole && !m_answerOver);
+  if (fresh) {
+    m_analyzer->SetInput(data, length);
+  } else {
+    m_analyzer->ContinueInput(data, length);
+  }
+  return m_analyzer->AnalyzeHttpSession();
+}
+
+// The device ended its answer: a playback picture still open ends with the answer's last byte.
+// FALSE when there is nothing to finish.
+BOOL CJpegReceiveThread::FinishAnswer() {
+  if (!m_answerOver || m_state.streamMode == kModeLive || m_write == m_start) return FALSE;
+  m_roundBytes = 0;
+  Analyse();
+  return TRUE;
+}
+
+// The picture just found, and whatever came before it, are passed over.
+void CJpegReceiveThread::TakePictureBytes() {
   const DWORD end = m_analyzer->Position();
-  m_carryLength = end < m_write ? m_write - end : 0;
-  if (m_carryLength != 0) std::memcpy(m_carry, m_buffer + end, m_carryLength);
+  m_start = end < m_write - m_start ? m_start + end : m_write;
+}
+
+// Nothing is left behind the picture just found: a playback answer is over. A live picture
+// that left before the boundary behind it arrived has nothing behind it yet, and its stream
+// goes on.
+BOOL CJpegReceiveThread::RoundEndsBehindPicture() const {
+  if (m_write != m_start) return FALSE;
+  return !(m_analyzer->EndedBeforeBoundary() && m_state.streamMode == kModeLive);
 }
 
 void CJpegReceiveThread::CheckHandOver(DWORD roundStart) {
@@ -444,11 +500,10 @@ void CJpegReceiveThread::CheckHandOver(DWORD roundStart) {
 
 void CJpegReceiveThread::Analyse() {
   const DWORD roundStart = m_write - m_roundBytes;
-  m_analyzer->SetInput(m_buffer, m_write);
-  const int found = m_analyzer->AnalyzeHttpSession();
+  const int found = RunAnalyzer(FALSE);
   if (found != 1) {
     if (m_analyzer->LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) {
-      m_write = 0;  // nothing of this data is a picture: start afresh with the next bytes
+      m_start = m_write = 0;  // nothing of this data is a picture: start afresh with the next bytes
     }
     if (m_state.streamMode != kModeLive) CheckHandOver(roundStart);
     if (m_roundBytes == 0) {
@@ -460,7 +515,7 @@ void CJpegReceiveThread::Analyse() {
     }
     return;
   }
-  KeepCarryOver();
+  TakePictureBytes();
   m_state.threadState = kThreadDeliver;
   if (m_analyzer->EndMarker() == CJpegStreamAnalyze::kEndMarker) {
     m_state.Notify(WM_JPEGHTTP_NOTIFY, kJpegHttpEndMarker, 0);
@@ -475,9 +530,10 @@ void CJpegReceiveThread::Close() {
   } else {
     Sleep(10);
   }
-  m_write = 0;
+  m_start = m_write = 0;
   m_roundBytes = 0;
-  m_carryLength = 0;
+  m_answerOver = FALSE;
+  m_analyzer->SetInput(nullptr, 0);  // the next connection's bytes start afresh
   m_state.threadState = kThreadIdle;
   if (m_errorFlag) {
     const LONG mode = m_state.streamMode;

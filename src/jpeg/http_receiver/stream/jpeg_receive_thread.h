@@ -24,7 +24,7 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
 
   // Runs until the exit path has run; the buffers must have been allocated.
   DWORD Run();
-  BOOL BuffersMade() const { return m_buffer != nullptr && m_carry != nullptr; }
+  BOOL BuffersMade() const { return m_buffer != nullptr; }
 
   // IJpegAnalyzeOwner
   LONG AnalyzerStreamMode() override;
@@ -54,7 +54,11 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   BOOL ReadSecure(DWORD limit, DWORD* got);
   BOOL ReadHandOver();
   void CheckHandOver(DWORD roundStart);
-  void KeepCarryOver();
+  void MakeRoom();
+  int RunAnalyzer(BOOL fresh, BOOL whole = FALSE);
+  BOOL FinishAnswer();
+  void TakePictureBytes();
+  BOOL RoundEndsBehindPicture() const;
   // Delivery helpers.
   LONG ComputeWait();
   LONG FrameRateWait() const;
@@ -79,10 +83,12 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   JpegReceiverState& m_state;
   CJpegStreamAnalyze* m_analyzer = nullptr;
   BYTE* m_buffer = nullptr;
-  BYTE* m_carry = nullptr;
-  DWORD m_write = 0;        // write position (= total of valid bytes)
+  // The receive buffer holds [m_start, m_write): the bytes not yet cut into pictures. A
+  // picture's bytes are passed over in place; what is left moves to the buffer's start only
+  // when that is cheap or room runs out.
+  DWORD m_start = 0;
+  DWORD m_write = 0;        // write position (end of the valid bytes)
   DWORD m_roundBytes = 0;   // read in this round
-  DWORD m_carryLength = 0;
   BOOL m_stopFlag = FALSE;
   BOOL m_errorFlag = FALSE;
   BOOL m_exitFlag = FALSE;
@@ -97,4 +103,5 @@ class CJpegReceiveThread final : public IJpegAnalyzeOwner {
   LONGLONG m_firstPictureMs = -1;
   BOOL m_ended = FALSE;
   BOOL m_streaming = FALSE;  // the last turn read stream bytes
+  BOOL m_answerOver = FALSE;  // the device ended the answer being read (not a failure)
 };

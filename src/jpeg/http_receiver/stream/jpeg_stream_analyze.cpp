@@ -1,8 +1,12 @@
 #include "jpeg/http_receiver/stream/jpeg_stream_analyze.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "jpeg/codec/jpeg_memory_source.h"
 
@@ -28,6 +32,31 @@ LONG CodecFlagOf(BYTE kind) {
 
 BOOL IsCommentMarker(const BYTE* p) { return p[0] == kMarkerStart && p[1] == kCommentByte; }
 
+constexpr std::string_view kContentLengthName = "content-length:";
+
+bool IsContentLength(const char* line, const char* end) {
+  return static_cast<size_t>(end - line) >= kContentLengthName.size() &&
+         strncasecmp(line, kContentLengthName.data(), kContentLengthName.size()) == 0;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A header value of digits between optional blanks (RFC 9110 section 8.6), no larger than a
+// picture can be; FALSE for anything else.
+BOOL ParseLength(const char* from, const char* to, DWORD* value) {
+  while (from < to && IsBlank(*from)) ++from;
+  while (to > from && IsBlank(to[-1])) --to;
+  if (from == to) return FALSE;
+  DWORD number = 0;
+  for (; from < to; ++from) {
+    if (*from < '0' || *from > '9') return FALSE;
+    number = number * 10 + static_cast<DWORD>(*from - '0');
+    if (number > CJpegStreamAnalyze::kPictureBufferBytes) return FALSE;
+  }
+  *value = number;
+  return TRUE;
+}
+
 }  // namespace
 
 // RFC 2046 section 5.1.1: the line break in front of a boundary belongs to the boundary, not to
@@ -40,19 +69,16 @@ DWORD CJpegStreamAnalyze::BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundar
 }
 
 CJpegStreamAnalyze::CJpegStreamAnalyze() {
-  m_picture = new (std::nothrow) BYTE[kPictureBufferBytes];
-  if (m_picture == nullptr) {
-    OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
-  } else {
-    std::memset(m_picture, 0, kPictureBufferBytes);
-  }
+  // Zero-filled pages from the system: a page holds memory only once a picture reaches it.
+  m_picture = static_cast<BYTE*>(std::calloc(kPictureBufferBytes, 1));
+  if (m_picture == nullptr) OutputDebugStringA("CJpegStreamAnalyze_New_catch\n");
   // Tags 14, 15 and 24 are announced once at the first header even when a device never sends
   // them, so that a host learns they are absent; 32 is announced only after it was seen.
   m_blobs[0].pending = m_blobs[1].pending = m_blobs[2].pending = TRUE;
 }
 
 CJpegStreamAnalyze::~CJpegStreamAnalyze() {
-  delete[] m_picture;
+  std::free(m_picture);
   for (BlobTag& blob : m_blobs) {
     delete[] blob.copy;
     blob = BlobTag{};
@@ -65,6 +91,21 @@ void CJpegStreamAnalyze::SetInput(const BYTE* data, DWORD length, BOOL searchSta
   m_searchStartOfImage = searchStartOfImage;
   m_state = kBoundary;
   m_position = 0;
+  m_continuing = FALSE;
+}
+
+// Only a call that stopped inside a picture goes on: the steps before it (boundary, part
+// headers, start-of-image marker) cover the first bytes of a part and are cheap to repeat.
+BOOL CJpegStreamAnalyze::ContinueInput(const BYTE* data, DWORD length) {
+  const BOOL insidePicture = m_state == kCommentSegment || m_state == kPictureBody;
+  if (m_outcome != Outcome::kNeedMore || !insidePicture || data == nullptr || length < m_dataLength) {
+    SetInput(data, length, m_searchStartOfImage);
+    return FALSE;
+  }
+  m_data = data;
+  m_dataLength = length;
+  m_continuing = TRUE;
+  return TRUE;
 }
 
 LONG CJpegStreamAnalyze::StreamMode() const { return m_owner == nullptr ? 1 : m_owner->AnalyzerStreamMode(); }
@@ -194,6 +235,92 @@ BOOL CJpegStreamAnalyze::AppendToPicture(const BYTE* bytes, DWORD count) {
   return TRUE;
 }
 
+// The picture holds the data from its start-of-image marker on, byte for byte, up to the
+// position; the body up to `end` joins it once. A picture that already holds bytes beyond
+// `end` (the line break and the first bytes of a boundary that was still arriving) is cut back.
+BOOL CJpegStreamAnalyze::AppendBodyUpTo(DWORD end) {
+  if (end <= m_position) {
+    m_pictureLength = end - m_pictureStart;
+    return TRUE;
+  }
+  if (!AppendToPicture(m_data + m_position, end - m_position)) return FALSE;
+  m_position = end;
+  return TRUE;
+}
+
+// The offset where the part's declared Content-Length ends it, read from the part's header
+// lines between the boundary and the picture's marker; 0 when the part declares none (or
+// declares a length that could not hold a picture starting at the marker).
+DWORD CJpegStreamAnalyze::DeclaredPartEnd(DWORD headers, DWORD marker) const {
+  const char* text = reinterpret_cast<const char*>(m_data);
+  const char* end = text + marker;
+  // The rest of the boundary's own line comes first.
+  const char* line = static_cast<const char*>(std::memchr(text + headers, '\n', marker - headers));
+  DWORD length = 0;
+  BOOL declared = FALSE;
+  while (line != nullptr && ++line < end) {
+    const char* next = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+    if (next == nullptr) break;
+    const char* lineEnd = next > line && next[-1] == '\r' ? next - 1 : next;
+    if (lineEnd == line) {  // the blank line: the part's body starts behind it
+      const ULONGLONG bodyEnd = static_cast<ULONGLONG>(next + 1 - text) + length;
+      return declared && bodyEnd > static_cast<ULONGLONG>(marker) + 2 ? static_cast<DWORD>(bodyEnd) : 0;
+    }
+    if (IsContentLength(line, lineEnd)) declared = ParseLength(line + kContentLengthName.size(), lineEnd, &length);
+    line = next;
+  }
+  return 0;
+}
+
+// Where the picture's own framing ends it, from its first byte: with a declared length, once
+// that many bytes are in and the picture's markers do not run on past them (they end inside,
+// or cannot be followed); without one, at its end-of-image marker. `jpegEnd` gets where the
+// JPEG data ends: at the marker when the walk found it (a length may count what follows it),
+// else at the declared end. FALSE while the end is not in, or when the markers contradict the
+// length.
+BOOL CJpegStreamAnalyze::OwnEnd(DWORD* end, DWORD* jpegEnd) {
+  const CJpegEndFinder::Result walk = m_endFinder.Walk(m_picture, m_pictureLength);
+  const BOOL marker = walk == CJpegEndFinder::Result::kEnd;
+  if (m_declaredEnd != 0) {
+    const DWORD declared = m_declaredEnd - m_pictureStart;
+    if (m_pictureLength < declared) return FALSE;
+    if (walk == CJpegEndFinder::Result::kMore) return FALSE;
+    if (marker && m_endFinder.End() > declared) return FALSE;
+    *end = declared;
+    *jpegEnd = marker ? m_endFinder.End() : declared;
+    return TRUE;
+  }
+  if (!marker) return FALSE;
+  *end = m_endFinder.End();
+  *jpegEnd = *end;
+  return TRUE;
+}
+
+// A live picture whose part began at a boundary is complete before the boundary behind it
+// arrives, at its own end; otherwise the boundary ends it.
+BOOL CJpegStreamAnalyze::CompleteBeforeBoundary() {
+  DWORD end = 0;
+  DWORD jpegEnd = 0;
+  if (!m_boundaryAtPosition || !OwnEnd(&end, &jpegEnd)) return FALSE;
+  m_pictureLength = end;
+  return TRUE;
+}
+
+// A playback picture takes the answer's bytes to its end, the line break that closes its part
+// included. While the answer is still arriving it is complete once its own end is in and a
+// byte behind it that cannot begin that line break, or the whole line break: it leaves as the
+// device wrote it, without waiting for the connection's close that ends the answer of a device
+// that keeps the connection. Without an end of its own it ends with the answer.
+BOOL CJpegStreamAnalyze::PlaybackPictureComplete() {
+  if (!m_answerGoesOn) return TRUE;
+  DWORD end = 0;
+  DWORD jpegEnd = 0;
+  if (!OwnEnd(&end, &jpegEnd)) return FALSE;
+  const DWORD behind = m_pictureStart + jpegEnd;
+  if (behind >= m_dataLength) return FALSE;
+  return m_data[behind] != '\r' || behind + 1 < m_dataLength;
+}
+
 void CJpegStreamAnalyze::ResetAll(Outcome outcome) {
   m_position = 0;
   m_dataLength = 0;
@@ -237,6 +364,9 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
     *result = 0;
     return Step::kEnd;
   }
+  m_pictureStart = m_position;
+  m_declaredEnd = m_boundaryAtPosition ? DeclaredPartEnd(from, m_position) : 0;
+  m_endFinder.Reset();
   AppendToPicture(m_data + m_position, 2);
   m_position += 2;
   m_tagBlockOffset = 0;
@@ -247,10 +377,17 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::StartOfImageStep(int* result) {
     m_header = JpegFrameHeader{};
     m_header.tag12 = 1;
     m_state = kCommentSegment;
+    m_atSegmentLength = TRUE;
   } else {
-    m_state = kPictureBody;
+    EnterBody();
   }
   return Step::kContinue;
+}
+
+void CJpegStreamAnalyze::EnterBody() {
+  m_state = kPictureBody;
+  m_bodyStart = m_position;
+  m_boundarySearch = m_position;
 }
 
 // A part without a picture (a device's error text, junk on the line) is skipped to the next
@@ -274,9 +411,20 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
     *result = 0;
     return Step::kEnd;
   }
+  if (!m_atSegmentLength) {  // behind a segment: the next one of the header, or the body
+    if (IsCommentMarker(m_data + m_position)) {
+      AppendToPicture(m_data + m_position, 2);
+      m_position += 2;
+      m_atSegmentLength = TRUE;
+    } else {
+      AnnounceBlobTags();
+      EnterBody();
+    }
+    return Step::kContinue;
+  }
   const DWORD length = ReadBigEndian16(m_data + m_position);
   if (length < 2) {  // not a segment length: leave the bytes to the decoder as they are
-    m_state = kPictureBody;
+    EnterBody();
     return Step::kContinue;
   }
   if (length > Available()) {
@@ -304,55 +452,54 @@ CJpegStreamAnalyze::Step CJpegStreamAnalyze::CommentSegmentStep(int* result) {
     return Step::kEnd;
   }
   m_position += length;
-  if (Available() < 2) {
-    *result = 0;
-    return Step::kEnd;
-  }
-  if (IsCommentMarker(m_data + m_position)) {
-    AppendToPicture(m_data + m_position, 2);
-    m_position += 2;
-    return Step::kContinue;  // the next segment of the header
-  }
-  AnnounceBlobTags();
-  m_state = kPictureBody;
+  m_atSegmentLength = FALSE;
   return Step::kContinue;
 }
 
+// Live mode: the body ends at the next boundary, found by a search that goes on from where the
+// last call left it, or before it when the picture is complete already. The other picture
+// modes end it at the data end, once the picture is complete.
 CJpegStreamAnalyze::Step CJpegStreamAnalyze::PictureBodyStep(int* result) {
   const LONG mode = StreamMode();
-  DWORD end = m_dataLength;
-  BOOL complete = FALSE;
-  if (mode == 1) {
-    DWORD boundary = m_position;
-    complete = FindBoundary(&boundary, m_dataLength);
-    if (complete) end = boundary;
-  } else if (mode == 2 || mode == 5 || mode == 8) {
-    complete = TRUE;
-  } else {
+  if (mode != 1 && mode != 2 && mode != 5 && mode != 8) {
     ResetAll(Outcome::kDropped);
     *result = 0;
     return Step::kEnd;
   }
-  if (!AppendToPicture(m_data + m_position, BodyEnd(m_position, end, complete && mode == 1) - m_position)) {
+  DWORD boundary = std::max(m_boundarySearch, m_bodyStart);
+  const BOOL atBoundary = mode == 1 && FindBoundary(&boundary, m_dataLength);
+  if (!AppendBodyUpTo(atBoundary ? BodyEnd(m_bodyStart, boundary, TRUE) : m_dataLength)) {
     ResetAll(Outcome::kDropped);  // larger than any picture a device sends
     *result = 0;
     return Step::kEnd;
   }
-  if (complete) {
-    m_position = end;
-    m_outcome = *result == 1 ? Outcome::kPicture : Outcome::kDropped;
+  if (atBoundary) m_position = boundary;
+  if (mode != 1 && !PlaybackPictureComplete()) {
+    *result = 0;
     return Step::kEnd;
   }
-  m_position = 0;
-  m_dataLength = 0;
-  *result = 0;
+  if (mode == 1 && !atBoundary) {
+    // Starts closer to the data end than the boundary's length could not be judged yet.
+    if (m_dataLength > kBoundaryLength) m_boundarySearch = std::max(m_boundarySearch, m_dataLength - kBoundaryLength);
+    if (!CompleteBeforeBoundary()) {
+      *result = 0;
+      return Step::kEnd;
+    }
+    m_position = m_pictureStart + m_pictureLength;
+    m_endedBeforeBoundary = TRUE;
+  }
+  m_outcome = *result == 1 ? Outcome::kPicture : Outcome::kDropped;
   return Step::kEnd;
 }
 
 int CJpegStreamAnalyze::AnalyzeHttpSession() {
-  for (BlobTag& blob : m_blobs) blob.currentLength = 0;
+  // A call that goes on inside a picture keeps what its header's tags showed so far.
+  if (!m_continuing) {
+    for (BlobTag& blob : m_blobs) blob.currentLength = 0;
+  }
   m_outcome = Outcome::kNeedMore;
-  m_endMarker = 0;
+  if (!m_continuing) m_endMarker = 0;  // met in front of the picture, before a call went on
+  m_endedBeforeBoundary = FALSE;
   if (m_picture == nullptr) {
     OutputDebugStringA("CJpegStreamAnalyze::AnalyzeHttpSession_ImageBufferNULLException\n");
     m_outcome = Outcome::kDropped;

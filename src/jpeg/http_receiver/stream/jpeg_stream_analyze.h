@@ -2,6 +2,13 @@
 // JPEG pictures. The body is a multipart stream whose parts start at the boundary
 // "--myboundary"; each part's picture is found by its start-of-image marker shortly after the
 // boundary and ends at the next boundary (live) or at the end of the data (playback answers).
+// A live picture leaves as soon as it is complete, without waiting for the boundary that
+// follows it: when its part declares a Content-Length, once that many bytes are in (and the
+// picture's own markers do not run past them); otherwise once its end-of-image marker is in.
+// A boundary that is already there decides, as does one that comes before either.
+// A playback answer holds one picture, which takes the answer's bytes to its end; while the
+// answer is still arriving, the picture is complete by the same rules (its Content-Length or
+// its end-of-image marker), once the line break that closes its part is in behind it.
 // The device's frame header in the picture's comment segments is read on the way.
 //
 // The analyser is an engine with no filter around it: its owner (the receive thread's
@@ -10,6 +17,7 @@
 
 #include <windows.h>
 
+#include "jpeg/http_receiver/stream/jpeg_end_finder.h"
 #include "jpeg/http_receiver/stream/jpeg_frame_header.h"
 #include "lumora/host_sinks.h"
 
@@ -50,6 +58,15 @@ class CJpegStreamAnalyze {
   // The bytes of the next call; the state and the position return to the data start, so each
   // call analyses the data from its first byte.
   void SetInput(const BYTE* data, DWORD length, BOOL searchStartOfImage = TRUE);
+  // The same bytes as the last call's, with more behind them (`data` may have moved, the bytes
+  // at each offset stay): a call that stopped inside a picture's header or body goes on from
+  // where it stopped, so that no byte is searched or copied twice. Any other call starts over
+  // as SetInput does. TRUE when the call goes on.
+  BOOL ContinueInput(const BYTE* data, DWORD length);
+  // In the playback modes: more of the answer may follow the bytes handed in (TRUE while it is
+  // being read), or they are all it holds (FALSE, from the start), and a picture still open
+  // ends with them. Kept until changed.
+  void SetAnswerGoesOn(BOOL goesOn) { m_answerGoesOn = goesOn; }
 
   // 1 when a complete picture is in the picture buffer, else 0.
   int AnalyzeHttpSession();
@@ -57,8 +74,12 @@ class CJpegStreamAnalyze {
   const BYTE* Picture() const { return m_picture; }
   DWORD PictureLength() const { return m_pictureLength; }
   // Where the call stopped, from the data start: behind a picture, the first byte after it
-  // (the next boundary), which the caller carries over to the next call.
+  // (the next boundary, or what precedes it when the picture left before its boundary
+  // arrived), which the caller carries over to the next call.
   DWORD Position() const { return m_position; }
+  // The last picture left before the boundary behind it arrived: nothing after it may be in
+  // yet, and the stream goes on.
+  BOOL EndedBeforeBoundary() const { return m_endedBeforeBoundary; }
   DWORD DataLength() const { return m_dataLength; }
   State GetState() const { return m_state; }
   Outcome LastOutcome() const { return m_outcome; }
@@ -109,6 +130,12 @@ class CJpegStreamAnalyze {
   void AcceptBlobTag(int index, const BYTE* tag, DWORD length, IExtDataSink* sink);
   void AnnounceBlobTags();
   BOOL AppendToPicture(const BYTE* bytes, DWORD count);
+  BOOL AppendBodyUpTo(DWORD end);
+  void EnterBody();
+  BOOL CompleteBeforeBoundary();
+  BOOL PlaybackPictureComplete();
+  BOOL OwnEnd(DWORD* end, DWORD* jpegEnd);
+  DWORD DeclaredPartEnd(DWORD headers, DWORD marker) const;
   DWORD BodyEnd(DWORD from, DWORD boundary, BOOL beforeBoundary) const;
   void ResetAll(Outcome outcome);
   LONG StreamMode() const;
@@ -122,7 +149,16 @@ class CJpegStreamAnalyze {
   DWORD m_pictureLength = 0;
   State m_state = kBoundary;
   DWORD m_position = 0;
-  BOOL m_boundaryAtPosition = FALSE;
+  BOOL m_boundaryAtPosition = FALSE;  // the part being analysed began at a boundary
+  DWORD m_pictureStart = 0;           // offset of the picture's start-of-image marker
+  DWORD m_bodyStart = 0;              // offset of the picture body (behind its header)
+  DWORD m_declaredEnd = 0;            // offset where the part's Content-Length ends it; 0: none
+  DWORD m_boundarySearch = 0;         // offset where the body's boundary search goes on
+  BOOL m_atSegmentLength = TRUE;      // in kCommentSegment: at a length field, else at a marker
+  BOOL m_endedBeforeBoundary = FALSE;
+  BOOL m_continuing = FALSE;          // the call goes on from the last one (ContinueInput)
+  BOOL m_answerGoesOn = FALSE;       // playback: more of the answer may follow the data
+  CJpegEndFinder m_endFinder;
   Outcome m_outcome = Outcome::kNeedMore;
   BYTE m_endMarker = 0;
   JpegFrameHeader m_header{};

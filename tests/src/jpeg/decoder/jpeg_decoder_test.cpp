@@ -114,10 +114,11 @@ TEST_F(DecoderGraph, RowOrderSwitchStoresTheFirstDecodedRowLast) {
   EXPECT_TRUE(frame.data == ExpectedFrame(ReadPnm(Fixture("640x480_420.pnm")), 24, false));
 }
 
-// ffmpeg's area scaler on djpeg's decoding, as bgr24 rows top first.
+// ffmpeg's area scaler on djpeg's decoding, as bgr24 rows top first: a plain area average of
+// the pixels (without its full-chroma flags libswscale averages RGB by way of subsampled YUV).
 std::vector<BYTE> FfmpegScaled(const std::string& pnm, int width, int height) {
   const std::string command = "ffmpeg -nostdin -v error -i '" + pnm + "' -vf scale=" + std::to_string(width) + ":" +
-                              std::to_string(height) + ":flags=area -f rawvideo -pix_fmt bgr24 -";
+                              std::to_string(height) + ":flags=area+accurate_rnd+full_chroma_int+full_chroma_inp -f rawvideo -pix_fmt bgr24 -";
   std::vector<BYTE> bytes;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return bytes;
@@ -134,36 +135,79 @@ double ChannelMean(const std::vector<BYTE>& bgr, int channel) {
   return sum / (bgr.size() / 3);
 }
 
-// The picture reaches the 640 x 480 output like ffmpeg's area scaler on djpeg's decoding: a
-// smaller one enlarged by the HALFTONE StretchBlt, a larger one shrunk while it is decoded
-// (an area average too). A small mean difference, the same mean colour, and no pixel far off
-// (an edge in the wrong place would be).
-class DecoderScalesLikeFfmpeg : public DecoderGraph, public ::testing::WithParamInterface<const char*> {};
+// The frame's pixels as bgr24 rows top first, whatever its pixel size and row order.
+std::vector<BYTE> TopFirstBgr(const std::vector<BYTE>& frame, int width, int height, WORD bitCount, bool flipped) {
+  const size_t step = bitCount / 8;
+  const size_t stride = (step * width + 3) & ~size_t{3};
+  std::vector<BYTE> bgr;
+  bgr.reserve(static_cast<size_t>(width) * height * 3);
+  for (int row = 0; row < height; ++row) {
+    const BYTE* in = frame.data() + stride * static_cast<size_t>(flipped ? height - 1 - row : row);
+    for (int x = 0; x < width; ++x) bgr.insert(bgr.end(), in + step * x, in + step * x + 3);
+  }
+  return bgr;
+}
 
-TEST_P(DecoderScalesLikeFfmpeg, CloseToTheAreaScaler) {
-  const std::string picture = GetParam();
-  Build(24);
+struct StretchCase {
+  const char* picture;
+  LONG width;
+  LONG height;
+  WORD bitCount;
+  bool flipped;
+};
+
+class DecoderStretches : public DecoderGraph, public ::testing::WithParamInterface<StretchCase> {};
+
+// A picture of another size comes out at the output size like ffmpeg's area scaler on
+// djpeg's full decoding: small mean difference, the same mean colour, and no pixel far off (an
+// edge in the wrong place would be). An exact shrink by 2 is the decoder's own; the others
+// shrink by 2 or 4 on the way where that leaves enough to do, and stretch the planes (or, for
+// pictures that end in half a chroma sample, the rows) the rest of the way.
+TEST_P(DecoderStretches, MatchesAnAreaScalerOnTheFullDecoding) {
+  const StretchCase& c = GetParam();
+  ASSERT_EQ(S_OK, decoder_->put_OutputSize(c.width, c.height));
+  ASSERT_EQ(S_OK, decoder_->put_FlipVertical(c.flipped ? 1 : 0));
+  Build(c.bitCount);
   ASSERT_EQ(S_OK, Run());
-  const CapturedSample frame = Play(picture + ".jpg");
-  const std::vector<BYTE> reference = FfmpegScaled(Fixture(picture + ".pnm"), 640, 480);
-  ASSERT_EQ(reference.size(), 640u * 480u * 3u) << "ffmpeg could not scale";
-  ASSERT_EQ(frame.data.size(), reference.size());
+  const CapturedSample frame = Play(std::string(c.picture) + ".jpg");
+  const std::vector<BYTE> reference = FfmpegScaled(Fixture(std::string(c.picture) + ".pnm"), c.width, c.height);
+  ASSERT_EQ(reference.size(), static_cast<size_t>(c.width) * c.height * 3) << "ffmpeg could not scale";
+  ASSERT_EQ(frame.data.size(), static_cast<size_t>(c.width) * c.height * (c.bitCount / 8));
+  const std::vector<BYTE> ours = TopFirstBgr(frame.data, c.width, c.height, c.bitCount, c.flipped);
   double difference = 0;
   size_t far = 0;
   for (size_t i = 0; i < reference.size(); ++i) {
-    const int d = std::abs(static_cast<int>(frame.data[i]) - reference[i]);
+    const int d = std::abs(static_cast<int>(ours[i]) - reference[i]);
     difference += d;
     far += d > 64;
   }
   EXPECT_LT(difference / reference.size(), 2.0);
   EXPECT_LT(far, reference.size() / 500);
   for (int channel = 0; channel < 3; ++channel) {
-    EXPECT_NEAR(ChannelMean(frame.data, channel), ChannelMean(reference, channel), 1.0) << channel;
+    EXPECT_NEAR(ChannelMean(ours, channel), ChannelMean(reference, channel), 1.0) << channel;
+  }
+  if (c.bitCount == 32) {
+    size_t fourth = 0;
+    for (size_t i = 3; i < frame.data.size(); i += 4) fourth += frame.data[i] != 0;
+    EXPECT_EQ(fourth, 0u);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DecoderScalesLikeFfmpeg, ::testing::Values("320x240_420", "1280x960_420"),
-                         [](const auto& info) { return std::string("p") + info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DecoderStretches,
+    ::testing::Values(StretchCase{"320x240_420", 640, 480, 24, false}, StretchCase{"640x480_422", 1280, 960, 32, false},
+                      StretchCase{"1280x960_420", 640, 480, 24, false}, StretchCase{"1280x960_420", 960, 720, 24, false},
+                      StretchCase{"1280x960_444", 800, 592, 32, false}, StretchCase{"1280x960_422", 320, 176, 24, false},
+                      StretchCase{"1280x960_grey", 480, 368, 24, false},
+                      StretchCase{"1280x960_progressive", 960, 720, 24, true},
+                      StretchCase{"333x201_420", 160, 96, 24, false}, StretchCase{"333x201_444", 320, 192, 32, true},
+                      StretchCase{"333x201_444", 160, 96, 24, false}, StretchCase{"333x201_420", 320, 192, 24, false},
+                      StretchCase{"640x480_444", 480, 368, 24, false}, StretchCase{"640x480_420", 480, 368, 24, false}),
+    [](const auto& info) {
+      return std::string("p") + info.param.picture + "_to_" + std::to_string(info.param.width) + "x" +
+             std::to_string(info.param.height) + "_" + std::to_string(info.param.bitCount) +
+             (info.param.flipped ? "_flipped" : "");
+    });
 
 struct ShrinkCase {
   const char* picture;
@@ -175,7 +219,7 @@ struct ShrinkCase {
 
 class DecoderShrinks : public DecoderGraph, public ::testing::WithParamInterface<ShrinkCase> {};
 
-// A picture of exactly 2 or 4 times the output size is shrunk while it is decoded: the frame
+// A picture of exactly 2, 4 or 8 times the output size is shrunk while it is decoded: the frame
 // is djpeg's scaled decoding of it, byte for byte.
 TEST_P(DecoderShrinks, EqualDjpegScaledOutput) {
   const ShrinkCase& c = GetParam();
@@ -195,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShrinkCase{"1280x960_grey", "1280x960_grey_half.pnm", 640, 480, 32},
                       ShrinkCase{"1280x960_progressive", "1280x960_progressive_half.pnm", 640, 480, 24},
                       ShrinkCase{"1280x960_444", "1280x960_444_half.pnm", 640, 480, 32},
-                      ShrinkCase{"1280x960_444", "1280x960_444_quarter.pnm", 320, 240, 24}),
+                      ShrinkCase{"1280x960_444", "1280x960_444_quarter.pnm", 320, 240, 24},
+                      ShrinkCase{"640x512_420", "640x512_420_eighth.pnm", 80, 64, 32}),
     [](const auto& info) {
       const std::string reference = info.param.reference;
       return reference.substr(0, reference.size() - 4) + "_" + std::to_string(info.param.bitCount);

@@ -86,31 +86,11 @@ TEST(DecodeCmyk, InvertedCmykBecomesInkTimesBlack) {
     inks[i * 4 + 2] = 128;
     inks[i * 4 + 3] = 200;
   }
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr error;
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* encoded = nullptr;
-  unsigned long encodedSize = 0;
-  jpeg_mem_dest(&cinfo, &encoded, &encodedSize);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = &inks[cinfo.next_scanline * kWidth * 4];
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
+  const std::vector<BYTE> encoded = EncodeCmykJpeg(inks, kWidth, kHeight, 100);
 
   LONG width = 0, height = 0;
-  BYTE* block = CJpegFile::JpegStreamToRGB(encoded, static_cast<DWORD>(encodedSize), JpegDecodeOptions{TRUE, TRUE},
-                                           &width, &height);
-  free(encoded);
+  BYTE* block = CJpegFile::JpegStreamToRGB(encoded.data(), static_cast<DWORD>(encoded.size()),
+                                           JpegDecodeOptions{TRUE, TRUE}, &width, &height);
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(width, kWidth);
   const BYTE* first = DibBits(block);  // first row, first pixel: C 255, M 0, Y 128, K 200

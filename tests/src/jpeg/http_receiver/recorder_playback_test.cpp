@@ -1,5 +1,6 @@
 // Recorded playback against the simulated recorder: the play requests as they arrive, and
 // the picture times that reach the graph as the playback plays, pauses, steps and stops.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -216,26 +217,95 @@ TEST_F(RecorderPlayback, StopWithAStuckDeviceReturnsWithinItsBound) {
   device_->Faults().stall = false;
 }
 
-// The recorder answers each playback request with one picture and closes the connection
-// right behind it: each answer's picture reaches the graph whole, its last bytes included.
-TEST_F(RecorderPlayback, OnePictureAnswersArriveWhole) {
-  StartRecorder();
+namespace {
+
+// A recorder's answer to one playback request: one picture, its part with or without a
+// Content-Length, and the connection closed at once behind it or held open until the client
+// closes it (the answer's end then never shows, so the picture must not wait for it).
+enum class After { kClose, kHold };
+
+struct AnswerCase {
+  const char* name;
+  int width;
+  int height;
+  bool partLength;
+  After after;
+};
+
+// What the platform's transfer hands over at most per read.
+constexpr size_t kOneRead = 16384;
+
+class RecorderPlaybackAnswers : public PlaybackTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+std::string AnswerCaseName(const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; }
+
+// The picture the device drew from, found from the delivered bytes: its frame-header segment
+// (behind the start-of-image marker) cut out, and the part's closing line break.
+std::vector<BYTE> WithoutFrameHeaderAndLineBreak(const std::vector<BYTE>& data) {
+  if (data.size() < 8 || data[2] != 0xFF || data[3] != 0xFE) return {};
+  const size_t segment = (static_cast<size_t>(data[4]) << 8) | data[5];
+  if (4 + segment + 2 > data.size()) return {};
+  std::vector<BYTE> picture{0xFF, 0xD8};
+  picture.insert(picture.end(), data.begin() + static_cast<std::ptrdiff_t>(4 + segment), data.end() - 2);
+  return picture;
+}
+
+}  // namespace
+
+// Every picture reaches the graph whole and byte for byte as the device wrote it, the line
+// break that closes its part included, however many reads it takes and however the device
+// leaves the connection.
+TEST_P(RecorderPlaybackAnswers, OnePictureAnswersArriveWhole) {
+  const AnswerCase& c = GetParam();
+  devicesim::DeviceConfig config;
+  config.width = c.width;
+  config.height = c.height;
+  config.quality = 95;
+  config.partLength = c.partLength;
+  config.closeAfterAnswer = c.after == After::kClose;
+  StartRecorder(config);
+  if (c.after == After::kHold) {
+    // A reader that waited for the answer's end would wait this long for every picture.
+    ASSERT_EQ(sender_->put_HttpTimeout(30), S_OK);
+    device_->Faults().holdAfterAnswer = true;
+  }
   StartGraph();
   ASSERT_EQ(sender_->PlayRecorded(const_cast<char*>(kPlayTime)), S_OK);
-  ASSERT_TRUE(WaitForPictures(5, 20000));
+  const bool arrived = WaitForPictures(5, 20000);
+  device_->Faults().holdAfterAnswer = false;
+  ASSERT_TRUE(arrived);
   EXPECT_EQ(sender_->StopPlay(0), S_OK);
   StopGraph();
+  std::vector<std::vector<BYTE>> drawn;
+  for (int n = 0; n < device_->Config().distinctPictures; ++n) drawn.push_back(device_->PictureBytes(n));
+  const bool large = c.width > 160;
   size_t pictures = 0;
   for (const lumora::sinks::CapturedSample& sample : sink_->Samples()) {
     if (sample.data.size() == MarkerPictureLength()) continue;
     ++pictures;
     const std::vector<BYTE>& data = sample.data;
+    if (large) {
+      EXPECT_GT(data.size(), 4 * kOneRead) << "picture " << pictures << " of several reads";
+    } else {
+      EXPECT_LT(data.size(), kOneRead) << "picture " << pictures << " of one read";
+    }
     ASSERT_GE(data.size(), 4u);
-    EXPECT_EQ(data[0], 0xFF);
-    EXPECT_EQ(data[1], 0xD8);
-    // The answer ends with the end-of-image marker and the line break that closes the part.
     const std::vector<BYTE> end(data.end() - 4, data.end());
     EXPECT_EQ(end, (std::vector<BYTE>{0xFF, 0xD9, '\r', '\n'})) << "picture " << pictures << " cut short";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), WithoutFrameHeaderAndLineBreak(data)), drawn.end())
+        << "picture " << pictures << " is not one the device sent";
   }
   EXPECT_GE(pictures, 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RecorderPlaybackAnswers,
+    ::testing::Values(AnswerCase{"small_length_closed", 160, 120, true, After::kClose},
+                      AnswerCase{"small_length_held", 160, 120, true, After::kHold},
+                      AnswerCase{"small_no_length_closed", 160, 120, false, After::kClose},
+                      AnswerCase{"small_no_length_held", 160, 120, false, After::kHold},
+                      AnswerCase{"large_length_closed", 1280, 960, true, After::kClose},
+                      AnswerCase{"large_length_held", 1280, 960, true, After::kHold},
+                      AnswerCase{"large_no_length_closed", 1280, 960, false, After::kClose},
+                      AnswerCase{"large_no_length_held", 1280, 960, false, After::kHold}),
+    AnswerCaseName);

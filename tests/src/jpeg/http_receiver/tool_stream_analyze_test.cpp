@@ -31,13 +31,9 @@ TEST_P(ToolStreamAnalyze, CutsTheSamePicturesTheToolPutIn) {
   analyzer.SetOwner(&owner);
   StreamFeeder feeder(analyzer);
   feeder.FeedInChunks(made.stream, GetParam().chunk);
-  // A live stream's last part ends only at a boundary behind it (ffmpeg closes its stream
-  // with one, multipartmux does not); every part that is closed must come out byte for byte.
-  const std::string body(made.stream.begin(), made.stream.end());
-  size_t boundaries = 0;
-  for (size_t at = body.find("--myboundary"); at != std::string::npos; at = body.find("--myboundary", at + 1)) ++boundaries;
-  ASSERT_EQ(feeder.Pictures().size(), std::min(boundaries - 1, made.pictures.size()));
-  ASSERT_GE(feeder.Pictures().size(), made.pictures.size() - 1);
+  // Every part comes out byte for byte, the last one too: ffmpeg closes its stream with a
+  // boundary, multipartmux does not, and the picture is complete without it.
+  ASSERT_EQ(feeder.Pictures().size(), made.pictures.size());
   for (size_t i = 0; i < feeder.Pictures().size(); ++i) EXPECT_EQ(feeder.Pictures()[i], made.pictures[i]) << i;
   EXPECT_EQ(feeder.Drops(), 0);
 }

@@ -34,7 +34,7 @@ TEST_P(ToolStreamLive, DeliversTheToolsPicturesOneASample) {
   BuildGraph(false);
   Run();
   ASSERT_EQ(receiver_->StartLive(), S_OK);
-  const size_t expected = made.pictures.size() - 1;
+  const size_t expected = made.pictures.size();  // the last one too: it is complete without a boundary
   ASSERT_TRUE(sink_->WaitForSamples(expected, 10000)) << sink_->SampleCount();
   EXPECT_EQ(receiver_->StopLive(), S_OK);
   const auto samples = sink_->Samples();

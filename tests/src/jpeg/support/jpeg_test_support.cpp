@@ -10,6 +10,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "jpeg/codec/jpeg_memory_source.h"  // jpeglib.h beside the Windows types
+
 namespace jpegtest {
 
 std::string Fixture(const std::string& name) { return std::string(LUMORA_JPEG_FIXTURES) + "/" + name; }
@@ -55,6 +57,32 @@ std::vector<BYTE> ExpectedFrame(const Pnm& picture, int bitCount, bool firstRowF
     }
   }
   return frame;
+}
+
+std::vector<BYTE> EncodeCmykJpeg(const std::vector<BYTE>& inks, int width, int height, int quality) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error;
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
+  jpeg_mem_dest(&cinfo, &encoded, &encodedSize);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&inks[static_cast<size_t>(cinfo.next_scanline) * width * 4]);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<BYTE> bytes(encoded, encoded + encodedSize);
+  free(encoded);
+  return bytes;
 }
 
 TempFolder::TempFolder() {

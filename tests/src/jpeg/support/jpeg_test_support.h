@@ -31,6 +31,10 @@ Pnm ReadPnm(const std::string& path);
 // byte at 32 bits), rows padded to 4 bytes, the picture's first row first or last.
 std::vector<BYTE> ExpectedFrame(const Pnm& picture, int bitCount, bool firstRowFirst);
 
+// A JPEG picture of 4 components (CMYK: cyan, magenta, yellow, black per pixel) made by
+// libjpeg at that quality: cjpeg cannot make one.
+std::vector<BYTE> EncodeCmykJpeg(const std::vector<BYTE>& inks, int width, int height, int quality);
+
 // A folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:

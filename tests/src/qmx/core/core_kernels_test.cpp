@@ -1,11 +1,12 @@
-// The SIMD kernels against the reference kernels on random inputs over the whole 16-bit range
-// and over the range of real samples: every output bit equal, and whole decodes of random
-// groups equal byte for byte.
+// Every SIMD kernel set of the build and the processor against the reference kernels on random
+// inputs over the whole 16-bit range and over the range of real samples: every output bit
+// equal, and whole decodes of random groups equal byte for byte.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core_test_support.h"
@@ -14,14 +15,16 @@
 
 namespace {
 
-class KernelTest : public ::testing::Test {
+class KernelTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    simd_ = SimdCoreKernels();
-    if (!simd_) GTEST_SKIP() << "this build has no SIMD kernels";
+    const DecoderCoreKernels* const* sets = nullptr;
+    const int count = SimdCoreKernelSets(&sets);
+    if (GetParam() >= count) GTEST_SKIP() << "this build or processor has no SIMD kernel set " << GetParam();
+    simd_ = sets[GetParam()];
   }
   void TearDown() override {
-    if (simd_) UseCoreKernels(*simd_);
+    if (SimdCoreKernels()) UseCoreKernels(*SimdCoreKernels());
   }
   // Full range most of the time, samples of real pictures (-600..1200) otherwise.
   SHORT Value() {
@@ -41,7 +44,7 @@ class KernelTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(KernelTest, ChunksOfCodingModesZeroAndOne) {
+TEST_P(KernelTest, ChunksOfCodingModesZeroAndOne) {
   for (int i = 0; i < 40000; ++i) {
     const auto x = Values<9>();
     const auto cb = Values<5>();
@@ -53,7 +56,7 @@ TEST_F(KernelTest, ChunksOfCodingModesZeroAndOne) {
   }
 }
 
-TEST_F(KernelTest, ChunksOfCodingModeTwo) {
+TEST_P(KernelTest, ChunksOfCodingModeTwo) {
   for (int i = 0; i < 40000; ++i) {
     const auto x = Values<10>();
     const auto detail = Values<8>();
@@ -70,7 +73,7 @@ TEST_F(KernelTest, ChunksOfCodingModeTwo) {
   }
 }
 
-TEST_F(KernelTest, LumaSynthesisInAndOutOfPlace) {
+TEST_P(KernelTest, LumaSynthesisInAndOutOfPlace) {
   for (int i = 0; i < 3000; ++i) {
     const auto source = Values<768>();
     std::array<SHORT, 768> expected = source, got = source, inPlace = source;
@@ -82,7 +85,7 @@ TEST_F(KernelTest, LumaSynthesisInAndOutOfPlace) {
   }
 }
 
-TEST_F(KernelTest, DequantisationAndVerticalSteps) {
+TEST_P(KernelTest, DequantisationAndVerticalSteps) {
   for (int i = 0; i < 20000; ++i) {
     const int component = static_cast<int>(random_() % 3);
     const auto quarter = Values<128>();
@@ -100,7 +103,20 @@ TEST_F(KernelTest, DequantisationAndVerticalSteps) {
   }
 }
 
-TEST_F(KernelTest, TemporalTransforms) {
+TEST_P(KernelTest, HorizontalSteps) {
+  for (int i = 0; i < 40000; ++i) {
+    const int component = static_cast<int>(random_() % 3);
+    const bool halving = i % 2 == 0;
+    const auto quarter = Values<128>();
+    std::array<SHORT, 128> expected = quarter, got = quarter;
+    const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
+    scalar_.horizontalSteps(component, expected.data(), offset, halving);
+    simd_->horizontalSteps(component, got.data(), offset, halving);
+    ASSERT_EQ(expected, got) << i;
+  }
+}
+
+TEST_P(KernelTest, TemporalTransforms) {
   for (int i = 0; i < 5000; ++i) {
     const auto block = Values<512>();
     const CoreTemporalTransform transform = static_cast<CoreTemporalTransform>(i % 3);
@@ -112,7 +128,7 @@ TEST_F(KernelTest, TemporalTransforms) {
   }
 }
 
-TEST_F(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
+TEST_P(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
   std::mt19937 random(77);
   TestBitmaps scalarBitmaps;
   TestBitmaps simdBitmaps;
@@ -133,3 +149,12 @@ TEST_F(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
   }
   EXPECT_GE(compared, 4);
 }
+
+// Set 0 is SSE2, set 1 the SSSE3 one where the processor has it.
+INSTANTIATE_TEST_SUITE_P(Sets, KernelTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           const DecoderCoreKernels* const* sets = nullptr;
+                           const int count = SimdCoreKernelSets(&sets);
+                           return info.param < count ? std::string(sets[info.param]->name)
+                                                     : "absent" + std::to_string(info.param);
+                         });

@@ -35,6 +35,19 @@ qmxenc::Picture NoisePicture(int width, int height, unsigned seed) {
   return picture;
 }
 
+qmxenc::EncoderOptions KindOptions(int pictures, qmxenc::LineStandard standard, int mode, int16_t temporal,
+                                   bool single) {
+  qmxenc::EncoderOptions options;
+  options.pictures = pictures;
+  options.standard = standard;
+  options.codingMode = mode;
+  options.temporalMode = temporal;
+  options.singlePicture = single;
+  options.groupValue = 0x12345678;
+  for (int i = 0; i < 8; ++i) options.pictureValues[i] = 0xA0B0C000u + i;
+  return options;
+}
+
 std::vector<qmxenc::Picture> InputsFor(const qmxenc::EncoderOptions& options, const std::string& pattern) {
   const qmxenc::PictureSize size = qmxenc::NativePictureSize(options);
   return FfmpegPictures(pattern, size.width, size.height, qmxenc::ExpectedPictureCount(options));

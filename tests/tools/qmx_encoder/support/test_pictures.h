@@ -17,6 +17,11 @@ std::vector<qmxenc::Picture> FfmpegPictures(const std::string& pattern, int widt
 qmxenc::Picture FlatYCbCr(int width, int height, int y, int cb, int cr);
 qmxenc::Picture NoisePicture(int width, int height, unsigned seed);
 
+// The options of one kind of group as the round trips use them: group value 0x12345678,
+// picture values 0xA0B0C000 + i.
+qmxenc::EncoderOptions KindOptions(int pictures, qmxenc::LineStandard standard, int mode, int16_t temporal,
+                                   bool single);
+
 // The inputs a group of `options` takes, cut from the ffmpeg pictures.
 std::vector<qmxenc::Picture> InputsFor(const qmxenc::EncoderOptions& options, const std::string& pattern);
 

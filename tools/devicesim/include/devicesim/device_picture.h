@@ -35,8 +35,9 @@ std::vector<uint8_t> EncodeFrameHeaderTags(const FrameHeader& header);
 std::vector<uint8_t> InsertFrameHeader(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& tags,
                                        size_t spareBytes = 2);
 
-// "--myboundary\r\n" with the part headers, the picture and the line break that closes it.
-std::string MultipartPart(const std::vector<uint8_t>& picture);
+// "--myboundary\r\n" with the part headers (the Content-Length one unless `withLength` is
+// false), the picture and the line break that closes it.
+std::string MultipartPart(const std::vector<uint8_t>& picture, bool withLength = true);
 // The Content-Type of the stream's answer.
 std::string MultipartContentType();
 

@@ -44,8 +44,10 @@ struct DeviceConfig {
   int width = 640;
   int height = 480;
   int quality = 80;
-  int distinctPictures = 16;    // pre-encoded pictures the stream cycles through
+  int distinctPictures = 16;    // pre-encoded pictures each stream cycles through, from the first
+  int streams = 32;             // connections served at once (a stream holds one for its life)
   double fps = 10.0;            // 0: as fast as the link takes them
+  bool partLength = true;       // parts declare their Content-Length (some devices do not)
   int playbackPictures = 1;     // pictures of one playback answer (recorders send one)
   // >0: the device ends each live stream answer after this many whole pictures (cameras that
   // serve one picture per request): when the next picture would be due it writes the close
@@ -57,6 +59,10 @@ struct DeviceConfig {
   std::vector<uint8_t> blob14;
   std::vector<uint8_t> blob15;
   HeaderLayout headerLayout = HeaderLayout::kAlternate;
+  // Once an answer is written the device closes its connection at once (every connection then
+  // serves one request); else it keeps it about a second for a next request, as HTTP/1.1
+  // servers do, which is also when a picture stream's answer (no length, not chunked) ends.
+  bool closeAfterAnswer = false;
 };
 
 // Fault switches; each may be changed while the device runs.
@@ -68,6 +74,12 @@ struct DeviceFaults {
   std::atomic<bool> unresponsive{false};   // requests are accepted but never answered
   std::atomic<int> bytesPerSecond{0};      // >0: the stream is throttled to this rate
   std::atomic<int> oversizedTagEvery{0};   // >0: every n-th picture has a tag longer than its segment
+  // While set, a stream that has written a picture waits before the boundary of its next part
+  // (the picture's part is complete on the wire, the boundary that follows it is not).
+  std::atomic<bool> holdBoundary{false};
+  // While set, a stream that has written its whole answer keeps the connection open, sending
+  // nothing, until the client closes it: the answer's end never shows.
+  std::atomic<bool> holdAfterAnswer{false};
 };
 
 // Where a recorder session's picture stream stands: live pictures, or playback of the
@@ -166,8 +178,9 @@ class DeviceSimulator {
   int OpenStreams() const;
   // Live session identifiers the device handed out and still holds.
   std::vector<std::string> Sessions() const;
-  // Called for every picture after its last byte went to the connection (sequence number as
-  // drawn into the picture, monotonic time).
+  // Called for every picture after its last byte went to the connection, with the picture's
+  // number on its connection (0 for the first; the number drawn into it is that modulo
+  // distinctPictures) and the monotonic time.
   void SetPictureWrittenHook(std::function<void(uint32_t, std::chrono::steady_clock::time_point)> hook);
   // Bytes of pre-encoded picture `n` (without frame header), as the stream sends them.
   std::vector<uint8_t> PictureBytes(int n) const;

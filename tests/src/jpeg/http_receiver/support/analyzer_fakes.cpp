@@ -45,13 +45,28 @@ void StreamFeeder::FeedInChunks(const Bytes& stream, size_t chunk) {
   for (size_t at = 0; at < stream.size(); at += chunk) Feed(stream.data() + at, std::min(chunk, stream.size() - at));
 }
 
+void StreamFeeder::EndAnswer() {
+  analyzer_.SetAnswerGoesOn(FALSE);
+  if (!buffer_.empty()) AnalyzeBuffered();
+}
+
 void StreamFeeder::AnalyzeBuffered() {
+  BOOL fresh = FALSE;
   for (;;) {
-    analyzer_.SetInput(buffer_.data(), static_cast<DWORD>(buffer_.size()));
+    // As the receive thread does: a call that stopped inside a picture goes on with the bytes
+    // that came since; the bytes behind a picture start afresh.
+    if (fresh) {
+      analyzer_.SetInput(buffer_.data(), static_cast<DWORD>(buffer_.size()));
+    } else {
+      analyzer_.ContinueInput(buffer_.data(), static_cast<DWORD>(buffer_.size()));
+    }
     const int found = analyzer_.AnalyzeHttpSession();
     if (found == 1) {
       pictures_.emplace_back(analyzer_.Picture(), analyzer_.Picture() + analyzer_.PictureLength());
+      beforeBoundary_.push_back(analyzer_.EndedBeforeBoundary() != FALSE);
       buffer_.erase(buffer_.begin(), buffer_.begin() + analyzer_.Position());
+      if (buffer_.empty()) return;  // nothing behind the picture: the next bytes are read first
+      fresh = TRUE;
       continue;
     }
     if (analyzer_.LastOutcome() == CJpegStreamAnalyze::Outcome::kDropped) {

@@ -60,14 +60,19 @@ Bytes Be32(uint32_t v);
 // "--myboundary\r\n" + headers + "\r\n" + picture + "\r\n".
 Bytes Part(const Bytes& picture, const std::string& headers = "Content-Type: image/jpeg\r\n");
 
-// Drives an analyser over a stream fed in chunks, as the receive thread does.
+// Drives an analyser over a stream fed in chunks, as the receive thread does (a picture left
+// unfinished by one chunk goes on with the next).
 class StreamFeeder {
  public:
   explicit StreamFeeder(CJpegStreamAnalyze& analyzer) : analyzer_(analyzer) {}
   // Appends the chunk and takes every picture it completes.
   void Feed(const uint8_t* data, size_t size);
   void FeedInChunks(const Bytes& stream, size_t chunk);
+  // The device ended the answer: the bytes fed are all it holds (playback modes).
+  void EndAnswer();
   const std::vector<Bytes>& Pictures() const { return pictures_; }
+  // Per picture: it left before the boundary behind it arrived.
+  const std::vector<bool>& BeforeBoundary() const { return beforeBoundary_; }
   int Drops() const { return drops_; }
 
  private:
@@ -75,6 +80,7 @@ class StreamFeeder {
   CJpegStreamAnalyze& analyzer_;
   Bytes buffer_;
   std::vector<Bytes> pictures_;
+  std::vector<bool> beforeBoundary_;
   int drops_ = 0;
 };
 

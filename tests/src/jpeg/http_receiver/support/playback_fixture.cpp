@@ -14,8 +14,10 @@ using devicesim::DevicePaths;
 void PlaybackTest::StartRecorder(devicesim::DeviceConfig config, LONG loginIdMode) {
   config.kind = devicesim::DeviceKind::kRecorder;
   config.fps = 10;
-  config.width = 160;
-  config.height = 120;
+  if (config.width == devicesim::DeviceConfig{}.width) {  // small pictures unless the test asks for a size
+    config.width = 160;
+    config.height = 120;
+  }
   config.distinctPictures = 4;
   StartDevice(config);
   MakeReceiver(devicesim::DeviceKind::kRecorder);

@@ -12,7 +12,8 @@ namespace jpeg_live_test {
 
 class PlaybackTest : public LiveTest {
  protected:
-  // A recorder at 10 pictures a second (one picture interval is 10 hundredths), logged in.
+  // A recorder at 10 pictures a second (one picture interval is 10 hundredths), logged in;
+  // 160 x 120 pictures unless `config` asks for another size.
   void StartRecorder(devicesim::DeviceConfig config = {}, LONG loginIdMode = 0);
   // receiver -> capture sink, samples stamped with the picture time, running.
   void StartGraph();

@@ -49,6 +49,19 @@ ToolStream Make(StreamTool tool) {
 
 }  // namespace
 
+std::vector<uint8_t> ToolMadePicture(const std::string& options) {
+  const std::string command =
+      "ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240 -frames:v 1 -f image2pipe -c:v ppm - | cjpeg " + options;
+  std::vector<uint8_t> bytes;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return bytes;
+  uint8_t buffer[16384];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  if (pclose(pipe) != 0) bytes.clear();
+  return bytes;
+}
+
 std::string ScratchFolder() {
   static const std::string folder = [] {
     std::string path = (std::filesystem::temp_directory_path() / ("lumora-jpeg-live-" + std::to_string(getpid()))).string();

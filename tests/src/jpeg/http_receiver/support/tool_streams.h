@@ -22,6 +22,10 @@ enum class StreamTool { kFfmpeg, kGstreamer };
 // "myboundary". Made once per process and tool.
 const ToolStream& ToolMadeStream(StreamTool tool);
 
+// A 320x240 picture of ffmpeg's test pattern compressed by cjpeg with `options` (restart
+// intervals, progressive scans, sampling, ...); empty when the tools failed.
+std::vector<uint8_t> ToolMadePicture(const std::string& options);
+
 std::string ScratchFolder();
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
