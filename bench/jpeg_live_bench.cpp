@@ -325,25 +325,11 @@ void BM_Mode(benchmark::State& state, double fps) {
   Print(fps > 0 ? "paced camera, 25 pictures a second" : "camera as fast as the reader takes", fps > 0, figures);
 }
 
-void TakeOwnFlags(int* argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      g_rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else if (std::strncmp(argv[i], "--seconds=", 10) == 0) {
-      g_seconds = std::max(1, std::atoi(argv[i] + 10));
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  *argc = kept;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  TakeOwnFlags(&argc, argv);
+  bench::TakeCountFlags(&argc, argv, {{"rounds", &g_rounds}, {"seconds", &g_seconds}});
   CoInitialize(nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("paced_25fps", BM_Mode, 25.0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -54,16 +54,22 @@ std::string MachineLoad() {
   return text;
 }
 
-void TakeRoundsFlag(int* argc, char** argv, int* rounds) {
+void TakeCountFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags) {
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      *rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else {
-      argv[kept++] = argv[i];
+    bool taken = false;
+    for (const auto& [name, count] : flags) {
+      const std::string prefix = std::string("--") + name + "=";
+      if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+        *count = std::max(1, std::atoi(argv[i] + prefix.size()));
+        taken = true;
+      }
     }
+    if (!taken) argv[kept++] = argv[i];
   }
   *argc = kept;
 }
+
+void TakeRoundsFlag(int* argc, char** argv, int* rounds) { TakeCountFlags(argc, argv, {{"rounds", rounds}}); }
 
 }  // namespace bench

@@ -2,7 +2,9 @@
 // words with the side it favours.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -28,6 +30,8 @@ std::string LessIsBetter(const std::string& us, const std::vector<double>& ours,
 // Takes --rounds=N (at least 1) out of the arguments, before the benchmark library reads its
 // own; `rounds` keeps its value without one.
 void TakeRoundsFlag(int* argc, char** argv, int* rounds);
+// The same for several counts: each "--NAME=N" sets its count (at least 1).
+void TakeCountFlags(int* argc, char** argv, std::initializer_list<std::pair<const char*, int*>> flags);
 
 // The machine's load: the 1-minute load average and the number of processors.
 std::string MachineLoad();

@@ -17,3 +17,4 @@
 #include "lumora/qmx_decoder.h"
 #include "lumora/g726_rtp_sph.h"
 #include "lumora/rtp_sender.h"
+#include "lumora/wzf_file_reader.h"

@@ -1,6 +1,7 @@
 #include "common/small_services.h"
 
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -65,7 +66,8 @@ LPSTR ScrambleCredential(LPSTR output, LPCSTR input, LPCSTR key) {
   return output;
 }
 
-LONGLONG SeekFile64(FILE* file, DWORD position) {
+LONGLONG SeekFile64(FILE* file, ULONGLONG position) {
+  if (position > static_cast<ULONGLONG>(INT64_MAX)) return -1;
   if (position < 0x80000000u) return fseeko(file, static_cast<off_t>(position), SEEK_SET);
   // Above 2 GiB: a 64-bit seek of the stream itself, which also drops its buffer, so the next
   // read starts at the byte asked for and the stream's own position stays right.

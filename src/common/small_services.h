@@ -20,6 +20,7 @@ int EncodeBase64(LPSTR output, const BYTE* input, int length);
 // digits (plus terminator, so `output` holds at least 65 bytes). Returns `output`.
 LPSTR ScrambleCredential(LPSTR output, LPCSTR input, LPCSTR key);
 
-// Moves `file` to an absolute position of up to 4 GiB. Returns 0 for a position below 2 GiB,
-// the new position above it, or -1 on failure.
-LONGLONG SeekFile64(FILE* file, DWORD position);
+// Moves `file` to an absolute 64-bit position (recording files pass 4 GiB, so positions are
+// never cut to 32 bits). Returns 0 for a position below 2 GiB, the new position above it, or -1
+// on failure.
+LONGLONG SeekFile64(FILE* file, ULONGLONG position);

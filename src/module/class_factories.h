@@ -26,8 +26,8 @@ CUnknown* CreateFilter(LPUNKNOWN outer, HRESULT* phr, Filter* (*make)(LPUNKNOWN,
 CUnknown* CALLBACK CreateH264RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
-#define CreateWzfFileReaderQx CreateNotBuilt
-#define CreateWzfFileReaderPropertyPage CreateNotBuilt
+CUnknown* CALLBACK CreateWzfFileReaderQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateWzfFileReaderPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxDecoder(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateQmxDecoderProperties(LPUNKNOWN outer, HRESULT* phr);
 #define CreateQmxHttpReceiver CreateNotBuilt

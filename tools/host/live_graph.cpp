@@ -14,6 +14,7 @@
 
 #include <initguid.h>  // this file defines the interface identifiers it asks for
 
+#include "graph_helpers.h"
 #include "lumora/lumora.h"
 #include "byte_counter.h"
 #include "module_handle.h"
@@ -42,12 +43,6 @@ T* CreateFromModule(HMODULE module, REFCLSID clsid, REFIID iid) {
   factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
   factory->Release();
   return object;
-}
-
-template <class T>
-void Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
 }
 
 HRESULT Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {

@@ -16,6 +16,7 @@
 #include "rtph264_command.h"
 #include "rtsp_command.h"
 #include "send_command.h"
+#include "wzf_command.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const Command kCommands[] = {
     {"demo", RunDemo, "[--seconds N] [--out FOLDER]  live view of the simulated camera, frames as PNG"},
     {"live", RunLive, "--stream URL ...  live view of a real recorder or camera (see live --help)"},
     {"rtsp", RunRtsp, "--url rtsp://... | --simulate [--user U --password P] [--tcp | --tunnel]  RTSP receiver"},
+    {"wzf", RunWzf, "FILE [--make] [--do COMMANDS]  a WZF recording through the QMX decoder, frames as PNG"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
     {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},

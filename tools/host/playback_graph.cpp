@@ -6,15 +6,11 @@
 #include <cstdio>
 #include <thread>
 
+#include "graph_helpers.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class T>
-void Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
 
 void Put(IJpegHttpSender* sender, HRESULT (STDMETHODCALLTYPE IJpegHttpSender::*put)(char*), const std::string& text) {
   if (text.empty()) return;
@@ -117,15 +113,5 @@ void PlaybackGraph::Settle() const {
 }
 
 void PlaybackGraph::Drain(int quiet, int limit) const {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(limit);
-  int seen = sink_->SamplesArrived();
-  auto quietSince = Clock::now();
-  while (Clock::now() - quietSince < std::chrono::milliseconds(quiet) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int now = sink_->SamplesArrived();
-    if (now != seen) {
-      seen = now;
-      quietSince = Clock::now();
-    }
-  }
+  WaitWhileArriving([this] { return sink_->SamplesArrived(); }, quiet, limit);
 }

@@ -42,6 +42,10 @@ const char* RtspNoticeName(LPARAM code) {
 }
 
 LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM code, LPARAM detail) {
+  if (message == WM_WZF_NOTIFY && GetWindowLongPtrA(window, GWLP_USERDATA) == static_cast<LONG_PTR>(NoticeSource::kWzfReader)) {
+    PrintLine("notice wzf %u %s (detail %ld)", static_cast<unsigned>(code), WzfNoticeName(code), static_cast<long>(detail));
+    return 0;
+  }
   if (message == WM_RTSP_NOTIFY) {
     PrintLine("notice rtsp %ld %s (over %s)", static_cast<long>(detail), RtspNoticeName(detail),
               code == kRtspNotifyTcp ? "TCP" : "UDP");
@@ -56,13 +60,14 @@ LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM code, LPARAM 
   return DefWindowProcA(window, message, code, detail);
 }
 
-void PumpNotices(std::promise<HWND>* made) {
+void PumpNotices(std::promise<HWND>* made, NoticeSource source) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = NoticeProcedure;
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);  // fails harmlessly when an earlier window registered it
   HWND window = CreateWindowExA(0, kWindowClass, "playback notices", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                 nullptr);
+  if (window != nullptr) SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(source));
   made->set_value(window);
   if (window == nullptr) return;
   MSG message;
@@ -71,10 +76,10 @@ void PumpNotices(std::promise<HWND>* made) {
 
 }  // namespace
 
-NoticeWindow::NoticeWindow() {
+NoticeWindow::NoticeWindow(NoticeSource source) {
   std::promise<HWND> made;
   std::future<HWND> window = made.get_future();
-  thread_ = std::thread(PumpNotices, &made);
+  thread_ = std::thread(PumpNotices, &made, source);
   window_ = window.get();
 }
 
@@ -90,4 +95,12 @@ const char* NoticeName(UINT message, WPARAM code) {
     if (notice.message == message && notice.code == code) return notice.name;
   }
   return "";
+}
+
+const char* WzfNoticeName(WPARAM code) {
+  switch (code) {
+    case kWzfNoticeRangeStartReached: return "reverse play reached the range start";
+    case kWzfNoticeRangeEndReached: return "forward play reached the range end";
+    default: return "";
+  }
 }

@@ -8,9 +8,14 @@
 
 #include <thread>
 
+// Whose notices the window prints: WM_USER + 1 is the JPEG receivers' message and the WZF
+// reader's alike.
+enum class NoticeSource { kReceivers, kWzfReader };
+
 class NoticeWindow {
  public:
-  NoticeWindow();   // makes the window; Handle() is null when that failed
+  // Makes the window; Handle() is null when that failed.
+  explicit NoticeWindow(NoticeSource source = NoticeSource::kReceivers);
   ~NoticeWindow();  // closes it and waits for its thread
   NoticeWindow(const NoticeWindow&) = delete;
   NoticeWindow& operator=(const NoticeWindow&) = delete;
@@ -23,4 +28,6 @@ class NoticeWindow {
 };
 
 // "batch end shown" for WM_JPEGHTTP_NOTIFY 27, and so on; empty for codes without a name.
+// The WZF reader's names: "range end reached" for 24, and so on.
+const char* WzfNoticeName(WPARAM code);
 const char* NoticeName(UINT message, WPARAM code);

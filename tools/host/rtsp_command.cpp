@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "graph_helpers.h"
 #include "lumora/lumora.h"
 #include "module_handle.h"
 #include "packet_file_sink.h"
@@ -98,12 +99,6 @@ bool SplitUrl(const std::string& url, RtspUrl* out) {
   out->host = authority.substr(0, colon);
   if (colon != std::string::npos) out->port = std::atoi(authority.c_str() + colon + 1);
   return !out->host.empty() && out->port > 0 && out->port < 65536;
-}
-
-template <class T>
-void Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
 }
 
 struct RtspGraph {

@@ -1,5 +1,6 @@
 #include "qmx/frame/qmx_frame_media_type.h"
 
+#include "common/media_pins.h"
 #include "lumora/media_types.h"
 
 HRESULT GetQmxFrameMediaType(CCritSec* stateLock, int position, CMediaType* mediaType) {
@@ -14,4 +15,8 @@ HRESULT GetQmxFrameMediaType(CCritSec* stateLock, int position, CMediaType* medi
   mediaType->SetSubtype(&MEDIASUBTYPE_QmxFrame);
   mediaType->SetFormatType(&GUID_NULL);
   return S_OK;
+}
+
+HRESULT DecideQmxFrameBufferSize(CCritSec* stateLock, IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+  return DecideFixedBuffers(stateLock, allocator, request, kQmxFrameSampleCount, kQmxFrameSampleBytes);
 }

@@ -1,5 +1,4 @@
-// What the pins that produce QMX frames share: their one media type and the time conversion of
-// the pictures' recorder times.
+// What the pins that produce QMX frames share: their one media type and their samples.
 #pragma once
 
 #include <streams.h>
@@ -10,3 +9,9 @@
 HRESULT GetQmxFrameMediaType(CCritSec* stateLock, int position, CMediaType* mediaType);
 
 constexpr ULONG kQmxFrameFormatBytes = 18;
+
+// The samples of both pins: five of 200,000 bytes, asked of the allocator under the filter's
+// state lock; the allocator's error when it refuses, E_FAIL when it grants smaller buffers.
+constexpr LONG kQmxFrameSampleCount = 5;
+constexpr LONG kQmxFrameSampleBytes = 200000;
+HRESULT DecideQmxFrameBufferSize(CCritSec* stateLock, IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request);

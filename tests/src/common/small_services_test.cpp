@@ -75,13 +75,14 @@ TEST(ScrambleCredential, OnlyTheFirst32CharactersCount) {
   EXPECT_EQ(Scramble(forty, "key").size(), 64u);
 }
 
-TEST(SeekFile64, PositionsReadsAboveThreeGigabytes) {
+TEST(SeekFile64, PositionsReadsAboveThreeAndFourGigabytes) {
   const std::string path = (std::filesystem::temp_directory_path() / "lumora_seek64.bin").string();
   int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0600);
   ASSERT_GE(fd, 0);
-  const off_t size = 3500000000LL;  // sparse: only the marked bytes take space
+  const off_t size = 5000000000LL;  // sparse: only the marked bytes take space
   ASSERT_EQ(ftruncate(fd, size), 0);
   ASSERT_EQ(pwrite(fd, "HI", 2, 3000000000LL), 2);
+  ASSERT_EQ(pwrite(fd, "UP", 2, 4294967396LL), 2);  // 4 GiB + 100: a 32-bit position would be 100
   ASSERT_EQ(pwrite(fd, "LO", 2, 100), 2);
   close(fd);
 
@@ -91,6 +92,9 @@ TEST(SeekFile64, PositionsReadsAboveThreeGigabytes) {
   EXPECT_EQ(SeekFile64(file, 3000000000u), 3000000000LL);
   ASSERT_EQ(std::fread(got, 1, 2, file), 2u);
   EXPECT_STREQ(got, "HI");
+  EXPECT_EQ(SeekFile64(file, 4294967396ull), 4294967396LL);
+  ASSERT_EQ(std::fread(got, 1, 2, file), 2u);
+  EXPECT_STREQ(got, "UP");
   EXPECT_EQ(SeekFile64(file, 100), 0);
   ASSERT_EQ(std::fread(got, 1, 2, file), 2u);
   EXPECT_STREQ(got, "LO");

@@ -1,0 +1,301 @@
+#include "qmx/wzf_reader/wzf_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "common/byte_order.h"
+#include "common/small_services.h"
+
+namespace {
+
+// Trailer fields (big-endian 32-bit words unless said).
+constexpr DWORD kTrailerStandard = 2012;  // 0 NTSC (increments in 1/60 s), else PAL (1/50 s)
+constexpr DWORD kTrailerFrameIndexAt = 2024;
+constexpr DWORD kTrailerRecordAreaAt = 2032;
+constexpr DWORD kTrailerRecordCount = 2036;
+constexpr DWORD kTrailerTailSignature = 2044;  // 3 bytes
+
+// Record fields.
+constexpr DWORD kRecordStart = 0;
+constexpr DWORD kRecordEnd = 4;
+constexpr DWORD kRecordRate = 8;
+constexpr DWORD kRecordDaylight = 30;  // 16-bit
+constexpr DWORD kRecordFrameCount = 44;
+
+// Frame index entry fields.
+constexpr DWORD kEntryUnits = 2;  // 8-bit
+constexpr DWORD kEntryOffset = 4;
+constexpr DWORD kEntryBaseTime = 8;
+constexpr DWORD kEntryIncrements = 12;  // eight 16-bit words
+
+bool IsSignature(const BYTE* bytes) {
+  auto upper = [](BYTE b) { return b >= 'a' && b <= 'z' ? static_cast<BYTE>(b - 'a' + 'A') : b; };
+  return upper(bytes[0]) == 'W' && upper(bytes[1]) == 'Z' && upper(bytes[2]) == 'F';
+}
+
+// Bits 0 and 1 of a group's first byte: 1 two pictures, 0 four, 2 eight, 3 no valid count.
+int PicturesOfCode(BYTE first) {
+  switch (first & 3) {
+    case 0:
+      return 4;
+    case 1:
+      return 2;
+    case 2:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Whether [at, at + size) lies inside a file of `fileSize` bytes, without overflow.
+bool InsideFile(ULONGLONG at, ULONGLONG size, ULONGLONG fileSize) { return at <= fileSize && size <= fileSize - at; }
+
+}  // namespace
+
+CWZfFile::CWZfFile(LPCSTR name) : m_name(name != nullptr ? name : "") {}
+
+CWZfFile::~CWZfFile() { Close(); }
+
+void CWZfFile::Close() {
+  if (m_stream != nullptr) std::fclose(m_stream);
+  m_stream = nullptr;
+  m_records.clear();
+  m_records.shrink_to_fit();
+  m_frames.Free();
+  m_pictures.Free();
+  m_firstPictureOfFrame.Free();
+  m_frame.reset();
+  m_frameLength = 0;
+  m_frameHeadroom = 0;
+  m_firstValidFrame = -1;
+  m_frameBound = 0;
+  m_rangeFirstPicture = 0;
+  m_rangeLastPicture = -1;
+}
+
+// Positions below 2 GiB take an ordinary seek, those above the 64-bit one.
+bool CWZfFile::Seek(ULONGLONG position) {
+  if (position < 0x80000000ull) return fseeko(m_stream, static_cast<off_t>(position), SEEK_SET) == 0;
+  return SeekFile64(m_stream, position) == static_cast<LONGLONG>(position);
+}
+
+// A short read is a failure: the caller refuses the file.
+bool CWZfFile::ReadAt(ULONGLONG position, void* buffer, size_t size) {
+  return Seek(position) && std::fread(buffer, 1, size, m_stream) == size;
+}
+
+bool CWZfFile::LoadTrailer(ULONGLONG fileSize, ULONGLONG* frameIndexAt, ULONGLONG* recordAreaAt, DWORD* recordCount) {
+  BYTE trailer[kWzfTrailerBytes];
+  if (fileSize < kWzfTrailerBytes || !ReadAt(fileSize - kWzfTrailerBytes, trailer, sizeof trailer)) return false;
+  if (!IsSignature(trailer) || !IsSignature(trailer + kTrailerTailSignature)) return false;
+  m_ntsc = ReadBigEndian32(trailer + kTrailerStandard) == 0;
+  *frameIndexAt = ReadBigEndian32(trailer + kTrailerFrameIndexAt);
+  *recordAreaAt = ReadBigEndian32(trailer + kTrailerRecordAreaAt);
+  *recordCount = ReadBigEndian32(trailer + kTrailerRecordCount);
+  return *recordCount != 0;
+}
+
+// The record area: an 80-byte header, then the records. Its size is checked against the file
+// before anything is allocated, and the frame counts are summed in 64 bits.
+bool CWZfFile::LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGLONG* frameCount) {
+  const ULONGLONG bytes = ULONGLONG{kWzfRecordBytes} * count;
+  if (!InsideFile(at, kWzfRecordBytes + bytes, fileSize)) return false;
+  std::vector<BYTE> area(static_cast<size_t>(bytes));
+  if (!ReadAt(at + kWzfRecordBytes, area.data(), area.size())) return false;
+  m_records.resize(count);
+  ULONGLONG frames = 0;
+  for (DWORD r = 0; r < count; ++r) {
+    const BYTE* record = area.data() + ULONGLONG{kWzfRecordBytes} * r;
+    WzfRecord& out = m_records[r];
+    out.startTime = ReadBigEndian32(record + kRecordStart);
+    out.endTime = ReadBigEndian32(record + kRecordEnd);
+    out.pictureRate = ReadBigEndian32(record + kRecordRate);
+    out.daylight = ReadBigEndian16(record + kRecordDaylight);
+    out.frameCount = ReadBigEndian32(record + kRecordFrameCount);
+    out.firstFrame = static_cast<LONG>(frames);
+    out.pictureCount = 0;
+    frames += out.frameCount;
+    if (frames > 0x7FFFFFFFull) return false;  // frame indices are signed 32-bit
+  }
+  *frameCount = frames;
+  return frames != 0;
+}
+
+// One byte per record: the count code of its first group, which every group of the record
+// takes. The first group's offset is read from its frame index entry; a record of no frames
+// has no first group and is not probed.
+bool CWZfFile::ProbePictureCounts(ULONGLONG frameIndexAt) {
+  for (WzfRecord& record : m_records) {
+    if (record.frameCount == 0) continue;
+    BYTE offset[4];
+    BYTE code = 0;
+    const ULONGLONG entry = frameIndexAt + kWzfFrameEntryBytes * (1 + ULONGLONG(record.firstFrame));
+    if (!ReadAt(entry + kEntryOffset, offset, sizeof offset)) return false;
+    if (!ReadAt(ULONGLONG{ReadBigEndian32(offset)} + kWzfGroupPrefixBytes, &code, 1)) return false;
+    record.pictureCount = PicturesOfCode(code);
+    if (record.pictureCount == 0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The pictures of one frame index entry: picture p lies a fields after the entry's base time,
+// a being the 16-bit running sum of increments d0..dp, 1/60 s (NTSC) or 1/50 s a field, in
+// whole milliseconds; pictures whose second lies outside [lower, upper] are left out.
+template <bool kNtsc>
+inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, int count, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+  const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
+  WORD fields = 0;
+  for (int p = 0; p < count; ++p) {
+    fields = static_cast<WORD>(fields + ReadBigEndian16(entry + kEntryIncrements + 2 * p));
+    const DWORD q = kNtsc ? DWORD{fields} * 50 / 3 : DWORD{fields} * 20;  // fields x 1000 / 60 or / 50
+    const DWORD seconds = base + q / 1000;
+    if (seconds < lower || seconds > upper) continue;
+    *out++ = {k, seconds, static_cast<WORD>(q % 1000), static_cast<BYTE>(p)};
+  }
+  return out;
+}
+
+}  // namespace
+
+// The frame index area: a 28-byte header, then one entry per frame, in record order, read in
+// pieces; each entry gives a frame and its pictures.
+bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount) {
+  if (!InsideFile(at, kWzfFrameEntryBytes * (1 + frameCount), fileSize)) return false;
+  if (!ProbePictureCounts(at)) return false;
+  ULONGLONG pictures = 0;
+  for (const WzfRecord& record : m_records) pictures += ULONGLONG{record.frameCount} * static_cast<ULONGLONG>(record.pictureCount);
+  if (pictures > 0x7FFFFFFFull) return false;
+  const size_t frames = static_cast<size_t>(frameCount);
+  if (!m_frames.Allocate(frames) || !m_pictures.Allocate(static_cast<size_t>(pictures)) ||
+      !m_firstPictureOfFrame.Allocate(frames + 1)) {
+    return false;
+  }
+  const DWORD lower = m_records[0].startTime;
+  const DWORD upper = m_records[m_records.size() - 1].endTime;
+  constexpr size_t kEntriesAtOnce = 2048;
+  std::vector<BYTE> piece(kWzfFrameEntryBytes * kEntriesAtOnce);
+  WzfFrameInfo* frame = m_frames.data();
+  LONG* firstPicture = m_firstPictureOfFrame.data();
+  WzfPictureInfo* const first = m_pictures.data();
+  WzfPictureInfo* out = first;
+  size_t k = 0;
+  for (DWORD r = 0; r < m_records.size(); ++r) {
+    const int count = m_records[r].pictureCount;
+    for (DWORD j = 0; j < m_records[r].frameCount;) {
+      const size_t inPiece = std::min<size_t>(kEntriesAtOnce, m_records[r].frameCount - j);
+      if (!ReadAt(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), piece.data(), kWzfFrameEntryBytes * inPiece)) return false;
+      for (const BYTE* entry = piece.data(); entry < piece.data() + kWzfFrameEntryBytes * inPiece;
+           entry += kWzfFrameEntryBytes, ++k, ++j) {
+        frame[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
+                    static_cast<BYTE>(count)};
+        firstPicture[k] = static_cast<LONG>(out - first);
+        out = m_ntsc ? AddPictures<true>(static_cast<LONG>(k), entry, count, lower, upper, out)
+                     : AddPictures<false>(static_cast<LONG>(k), entry, count, lower, upper, out);
+      }
+    }
+  }
+  m_frames.SetSize(frames);
+  m_pictures.SetSize(static_cast<size_t>(out - first));
+  firstPicture[frames] = static_cast<LONG>(out - first);
+  m_firstPictureOfFrame.SetSize(frames + 1);
+  // A recording with no picture inside its window has nothing to play or to position on.
+  if (out == first) return false;
+  m_firstValidFrame = first->frame;
+  return true;
+}
+
+bool CWZfFile::Load() {
+  if (fseeko(m_stream, 0, SEEK_END) != 0) return false;
+  const off_t size = ftello(m_stream);
+  if (size < 0) return false;
+  const ULONGLONG fileSize = static_cast<ULONGLONG>(size);
+  ULONGLONG frameIndexAt = 0, recordAreaAt = 0, frameCount = 0;
+  DWORD recordCount = 0;
+  if (!LoadTrailer(fileSize, &frameIndexAt, &recordAreaAt, &recordCount)) return false;
+  if (!LoadRecords(fileSize, recordAreaAt, recordCount, &frameCount)) return false;
+  if (!LoadFrameIndex(fileSize, frameIndexAt, frameCount)) return false;
+  m_frameBound = FrameCount();
+  m_rangeFirstPicture = 0;
+  m_rangeLastPicture = PictureCount() - 1;
+  return true;
+}
+
+int OpenWzfFile(CWZfFile* file, FILE* stream) {
+  if (file == nullptr) {
+    if (stream != nullptr) std::fclose(stream);
+    return -1;
+  }
+  file->Close();
+  file->m_stream = stream;
+  if (stream == nullptr) return -1;
+  bool loaded = false;
+  try {
+    loaded = file->Load();
+  } catch (const std::bad_alloc&) {
+    loaded = false;  // tables larger than memory: refused like any other bad file
+  }
+  if (!loaded) {
+    file->Close();
+    return -1;
+  }
+  return 0;
+}
+
+int OpenWzfFile(CWZfFile* file) {
+  if (file == nullptr || file->m_name.size() > kWzfMaxNameLength) return -1;
+  return OpenWzfFile(file, std::fopen(file->Name(), "rb"));
+}
+
+int CWZfFile::ReadFrame(LONG k, DWORD headroom) {
+  if (m_stream == nullptr || k < m_firstValidFrame || k >= m_frameBound || k < 0 || k >= FrameCount()) return -1;
+  const WzfFrameInfo& frame = m_frames[static_cast<size_t>(k)];
+  m_frame.reset();
+  m_frameLength = 0;
+  m_frameHeadroom = 0;
+  const size_t total = size_t{headroom} + frame.length;
+  BYTE* buffer = new (std::nothrow) BYTE[total == 0 ? 1 : total];
+  if (buffer == nullptr) return -1;
+  m_frame.reset(buffer);
+  m_frameHeadroom = headroom;
+  m_frameLength = frame.length;
+  BYTE* group = buffer + headroom;
+  size_t read = 0;
+  if (frame.length != 0 && Seek(ULONGLONG{frame.offset} + kWzfGroupPrefixBytes)) {
+    read = std::fread(group, 1, frame.length, m_stream);
+  }
+  // A group cut by the end of the file keeps zeros where its bytes are missing.
+  if (read < frame.length) std::memset(group + read, 0, frame.length - read);
+  return 0;
+}
+
+BYTE* CWZfFile::TakeFrameBuffer() {
+  m_frameLength = 0;
+  m_frameHeadroom = 0;
+  return m_frame.release();
+}
+
+CFrameTime CWZfFile::GetStartTime() const {
+  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[0].seconds, 0);
+}
+
+CFrameTime CWZfFile::GetEndTime() const {
+  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[m_pictures.size() - 1].seconds, 0);
+}
+
+CFrameTime CWZfFile::GetPictureTime(LONG i) const {
+  const WzfPictureInfo& picture = m_pictures[static_cast<size_t>(i)];
+  return CFrameTime(picture.seconds, picture.milliseconds);
+}
+
+void CWZfFile::SetRangeStart(LONG picture) {
+  m_rangeFirstPicture = picture;
+  m_firstValidFrame = Picture(picture).frame;
+}
+
+void CWZfFile::SetRangeEnd(LONG picture) {
+  m_rangeLastPicture = picture;
+  m_frameBound = Picture(picture).frame;
+}
