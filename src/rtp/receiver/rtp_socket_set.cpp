@@ -5,16 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rtp/receiver/udp_socket_steps.h"
-
-namespace {
-
-WORD PortOf(const SOCKADDR* address) {
-  if (address->sa_family == AF_INET) return ntohs(reinterpret_cast<const SOCKADDR_IN*>(address)->sin_port);
-  return ntohs(reinterpret_cast<const SOCKADDR_IN6*>(address)->sin6_port);
-}
-
-}  // namespace
+#include "rtp/common/udp_destination.h"
 
 CRtpSocketSet::CRtpSocketSet() : m_event(WSACreateEvent()) {
   for (SOCKET& socket : m_sockets) socket = INVALID_SOCKET;
@@ -76,20 +67,13 @@ BOOL CRtpSocketSet::OpenAddressList(const ADDRINFOA* list, BOOL multicast, const
       if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse) != 0) {
         return Fail(socket, made);
       }
-      const WORD port = PortOf(entry->ai_addr);
-      if (family == AF_INET) {
-        if (!BindUnspecified(socket, AF_INET, port) || !JoinGroup4(socket, group)) return Fail(socket, made);
-      } else if (family == AF_INET6) {
-        SOCKADDR_STORAGE address{};
-        INT length = sizeof address;
-        std::string text = group;
-        if (!BindUnspecified(socket, AF_INET6, port) ||
-            WSAStringToAddressA(text.data(), AF_INET6, nullptr, reinterpret_cast<LPSOCKADDR>(&address), &length) != 0 ||
-            !JoinGroup6(socket, reinterpret_cast<const SOCKADDR_IN6&>(address).sin6_addr)) {
-          return Fail(socket, made);
-        }
-      } else {
+      UdpAddress bound;
+      if (!UdpAddressFrom(entry->ai_addr, static_cast<int>(entry->ai_addrlen), &bound)) {
         WSASetLastError(WSAEAFNOSUPPORT);
+        return Fail(socket, made);
+      }
+      if (!BindUnspecifiedAddress(socket, family, bound.Port()) ||
+          !JoinMulticastGroupText(socket, family, group.c_str())) {
         return Fail(socket, made);
       }
     } else if (bind(socket, entry->ai_addr, static_cast<int>(entry->ai_addrlen)) != 0) {
@@ -106,7 +90,7 @@ BOOL CRtpSocketSet::OpenResolved(WORD port, BOOL multicast, const std::string& g
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
   char service[8];
-  PortText(port, service);
+  std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
   ADDRINFOA* list = nullptr;
   // Multicast: the group's own family, with the port given to the bind.
   const int resolved = multicast ? getaddrinfo(group4.c_str(), service, &hints, &list)
@@ -124,11 +108,8 @@ BOOL CRtpSocketSet::OpenIpv6(WORD port, BOOL multicast, const std::string& group
   const int made = m_count;
   if (m_count >= kMaxSlots) return FALSE;
   SOCKET socket = ::socket(AF_INET6, SOCK_DGRAM, 0);
-  BOOL ok = socket != INVALID_SOCKET && BindPassive6(socket, port);
-  if (ok && multicast) {
-    IN6_ADDR group{};
-    ok = ResolveGroup6(group6, port, &group) && JoinGroup6(socket, group);
-  }
+  BOOL ok = socket != INVALID_SOCKET && BindUnspecifiedAddress(socket, AF_INET6, port);
+  if (ok && multicast) ok = JoinMulticastGroupText(socket, AF_INET6, group6.c_str());
   if (!ok || !Finish(socket, AF_INET6)) return Fail(socket, made);
   return TRUE;
 }
