@@ -1,8 +1,9 @@
 // The receivers end to end against the simulated RTP recorder and camera: the device's HTTP
 // control (every request compared with what it must be on the wire), its stream arriving at the
 // pin, the keep-alive while the device stops answering and comes back, secure mode over TLS,
-// bad datagrams, and with the device on a host of its own, RTCP both ways, its second source
-// address and our BYE.
+// bad datagrams, the stream over IPv6 and to IPv4 and IPv6 groups with the device's reports
+// read, and with the device on a host of its own, RTCP both ways, its second source address and
+// our BYE.
 #include <cmath>
 #include <regex>
 #include <thread>
@@ -33,6 +34,21 @@ void ExpectTarget(const std::vector<devicesim::RecordedRequest>& requests, size_
   const std::string& target = requests[index].target;
   const std::regex shape(std::regex_replace(before, std::regex(R"([.?*+^$()\[\]{}|\\])"), R"(\$&)") + time + "=[0-9]{10}");
   EXPECT_TRUE(std::regex_match(target, shape)) << target << "\n expected " << before << time << "=...";
+}
+
+// Every packet at the pin is a valid RTP packet of the device's stream, each following the one
+// before.
+void ExpectTheStreamInOrder(const std::vector<Bytes>& packets, uint32_t ssrc) {
+  WORD expected = 0;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    RtpHeaderView header{};
+    ASSERT_EQ(CheckRtpHeader(packets[i].data(), packets[i].size(), &header), RtpHeaderCheck::kOk);
+    EXPECT_EQ(header.ssrc, ssrc);
+    if (i > 0) {
+      EXPECT_EQ(header.sequence, expected) << i;
+    }
+    expected = static_cast<WORD>(header.sequence + 1);
+  }
 }
 
 // The receiver's settings for the device, as the device names them.
@@ -154,17 +170,7 @@ TEST_P(DeviceSession, ControlsTheDeviceAndReceivesItsStream) {
   // What arrived is the device's stream, in order.
   const devicesim::RtpStreamInfo stream = device_->Stream(port_);
   ASSERT_TRUE(stream.running);
-  const std::vector<Bytes> packets = Delivered();
-  WORD expected = 0;
-  for (size_t i = 0; i < packets.size(); ++i) {
-    RtpHeaderView header{};
-    ASSERT_EQ(CheckRtpHeader(packets[i].data(), packets[i].size(), &header), RtpHeaderCheck::kOk);
-    EXPECT_EQ(header.ssrc, stream.ssrc);
-    if (i > 0) {
-      EXPECT_EQ(header.sequence, expected) << i;
-    }
-    expected = static_cast<WORD>(header.sequence + 1);
-  }
+  ExpectTheStreamInOrder(Delivered(), stream.ssrc);
 
   // Keep-alive: the session parameter only.
   ASSERT_EQ(http_->put_KeepAliveInterval(1), S_OK);
@@ -330,6 +336,62 @@ TEST_F(DeviceOnItsOwnHost, ReportsGoBothWaysOnlyToTheDeviceAndEndWithOurBye) {
   }
   EXPECT_GT(Delivered().size(), 50u);
 }
+
+// ---- the other routes: IPv6 unicast, IPv4 and IPv6 groups ---------------------------------
+
+struct RouteCase {
+  const char* name;
+  const char* deviceHost;  // where the device's HTTP listens, and so where a unicast stream comes from
+  const char* group;       // nullptr: unicast to the address the request came from
+  BOOL ipv6;
+};
+
+class DeviceRoutes : public SessionWithPartner, public ::testing::WithParamInterface<RouteCase> {};
+
+// The recorder's receiver asks the device for its stream over the route and takes every packet
+// in order, and the device's sender reports over the same route put it in our sender list.
+TEST_P(DeviceRoutes, TheStreamAndTheDevicesReportsArrive) {
+  std::string skipped;
+  const bool inside = InsideNetworkNamespace(&skipped);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  if (!inside) return;  // the namespace carries the groups' routes
+  const RouteCase& c = GetParam();
+  RtpDeviceConfig config;
+  config.kind = DeviceKind::kRecorder;
+  config.host = c.deviceHost;
+  config.rtcpIntervalMs = 500;
+  RtpDevice device(config);
+  std::string why;
+  ASSERT_TRUE(device.Start(&why)) << why;
+  Configure(http_, device.ReceiverUrls("", c.group != nullptr ? c.group : ""));
+  LONG codec = kRtpCodecH264KoPx;
+  ASSERT_EQ(receiver_->put_StreamCodec(&codec), S_OK);
+  ASSERT_EQ(http_->Login(), S_OK);
+  const LONG port = FreePortPair();
+  StartSession(port, c.group, c.ipv6);
+  ASSERT_EQ(http_->GetDeviceInfo(), S_OK);
+  const devicesim::RtpStreamInfo stream = device.Stream(port);
+  ASSERT_TRUE(stream.running);
+  EXPECT_EQ(stream.multicast, c.group != nullptr);
+  EXPECT_EQ(stream.destination, c.group != nullptr ? c.group : c.deviceHost);
+  DWORD ssrc = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto senders = Senders();
+    ssrc = senders.empty() ? 0 : senders.front();
+    RtpSenderInfoWords report{};
+    return Delivered().size() >= 60 && ssrc != 0 && receiver_->GetSourceInfo(ssrc, &report) == S_OK &&
+           report.packetCount > 0;
+  }, 20000)) << Delivered().size() << " packets, sender " << ssrc;
+  EXPECT_EQ(ssrc, stream.ssrc);
+  ExpectTheStreamInOrder(Delivered(), stream.ssrc);
+  EndSession();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DeviceRoutes,
+                         ::testing::Values(RouteCase{"UnicastIpv6", "::1", nullptr, TRUE},
+                                           RouteCase{"MulticastIpv4", "127.0.0.1", "239.255.30.1", FALSE},
+                                           RouteCase{"MulticastIpv6", "::1", "ff15::30:1", TRUE}),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rtp_receiver_test
