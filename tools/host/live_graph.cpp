@@ -21,8 +21,6 @@
 
 namespace {
 
-typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, void**);
-
 // The module and, for TLS, the secure transport module, loaded as a host loads them.
 struct LoadedModules {
   HMODULE filters = nullptr;
@@ -32,18 +30,6 @@ struct LoadedModules {
     if (filters != nullptr) FreeLibrary(filters);
   }
 };
-
-template <class T>
-T* CreateFromModule(HMODULE module, REFCLSID clsid, REFIID iid) {
-  auto entry = reinterpret_cast<GetClassObjectEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-  if (entry == nullptr) return nullptr;
-  IClassFactory* factory = nullptr;
-  if (FAILED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) return nullptr;
-  T* object = nullptr;
-  factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
-  factory->Release();
-  return object;
-}
 
 HRESULT Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {
   return lumora::ConnectFirstPins(graph, from, to);

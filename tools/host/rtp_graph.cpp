@@ -11,31 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "graph_helpers.h"
 #include "lumora/lumora.h"
 #include "module_handle.h"
 #include "rtp_packet_sink.h"
 
 namespace {
-
-typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, void**);
-
-template <class T>
-T* CreateFromModule(HMODULE module, REFCLSID clsid, REFIID iid) {
-  auto entry = reinterpret_cast<GetClassObjectEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-  if (entry == nullptr) return nullptr;
-  IClassFactory* factory = nullptr;
-  if (FAILED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) return nullptr;
-  T* object = nullptr;
-  factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
-  factory->Release();
-  return object;
-}
-
-template <class T>
-void Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
 
 using S = ILiveHTTP_Sender;
 
