@@ -2,8 +2,8 @@
 // control (every request compared with what it must be on the wire), its stream arriving at the
 // pin, the keep-alive while the device stops answering and comes back, secure mode over TLS,
 // bad datagrams, the stream over IPv6 and to IPv4 and IPv6 groups with the device's reports
-// read, and with the device on a host of its own, RTCP both ways, its second source address and
-// our BYE.
+// read, a camera that multicasts by itself, and with the device on a host of its own, RTCP both
+// ways, its second source address and our BYE.
 #include <cmath>
 #include <regex>
 #include <thread>
@@ -392,6 +392,42 @@ INSTANTIATE_TEST_SUITE_P(Routes, DeviceRoutes,
                                            RouteCase{"MulticastIpv4", "127.0.0.1", "239.255.30.1", FALSE},
                                            RouteCase{"MulticastIpv6", "::1", "ff15::30:1", TRUE}),
                          [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+// A camera that multicasts by itself (device-multicast delivery): the camera's receiver takes
+// the group and port from the camera's parameter page, joins the group and takes the stream.
+class MulticastingCamera : public ReceiverTest {};
+
+TEST_F(MulticastingCamera, TheGroupAndPortComeFromTheCameraAndItsStreamArrives) {
+  std::string skipped;
+  const bool inside = InsideNetworkNamespace(&skipped);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  if (!inside) return;
+  constexpr LONG kPort = 46500;
+  RtpDeviceConfig config;
+  config.kind = DeviceKind::kCamera;
+  config.autoMulticastGroup = "239.255.31.7";
+  config.autoMulticastPort = kPort;
+  config.settings = {{"sDelivery", "multi"}, {"iMultiAdd1", "239"}, {"iMultiAdd2", "255"}, {"iMultiAdd3", "31"},
+                     {"iMultiAdd4", "7"},    {"iMultiPort", std::to_string(kPort)}};
+  RtpDevice device(config);
+  std::string why;
+  ASSERT_TRUE(device.Start(&why)) << why;
+  MakeReceiver(Build::kCamera);
+  BuildGraph();
+  Run();
+  Configure(http_, device.ReceiverUrls());
+  ASSERT_EQ(http_->Login(), S_OK);
+  ASSERT_EQ(receiver_->put_Multicast(0), S_OK);
+  ASSERT_EQ(receiver_->put_DeliveryMode(1), S_OK);
+  ASSERT_EQ(receiver_->StartReceive(), S_OK);
+  EXPECT_EQ(Multicast(), 1);
+  EXPECT_EQ(MulticastAddress(), "239.255.31.7");
+  EXPECT_EQ(Port(), kPort);
+  ASSERT_TRUE(WaitUntil([&] { return Delivered().size() >= 60; }, 20000)) << Delivered().size();
+  ASSERT_EQ(device.Streams().size(), 1u);
+  ExpectTheStreamInOrder(Delivered(), device.Streams()[0].ssrc);
+  EXPECT_EQ(receiver_->StopReceive(), S_OK);
+}
 
 }  // namespace
 }  // namespace rtp_receiver_test

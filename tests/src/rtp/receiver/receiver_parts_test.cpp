@@ -340,22 +340,16 @@ TEST_F(CameraReception, AMulticastingDeviceSetsGroupAndPortAndAUnicastOneEmpties
   ASSERT_EQ(receiver_->put_DeliveryMode(1), S_OK);
   receiver_->StartReceive();  // the join itself needs a multicast route (the multicast tests have one)
   receiver_->StopReceive();
-  LONG multicast = 0;
-  char address[256] = {};
-  ASSERT_EQ(receiver_->get_Multicast(&multicast), S_OK);
-  ASSERT_EQ(receiver_->get_MulticastAddress(address), S_OK);
-  EXPECT_EQ(multicast, 1);
-  EXPECT_STREQ(address, "239.1.2.3");
+  EXPECT_EQ(Multicast(), 1);
+  EXPECT_EQ(MulticastAddress(), "239.1.2.3");
   EXPECT_EQ(Port(), 6000);
 
   Parameters("sDelivery=uni\r\n");
   ASSERT_EQ(receiver_->put_DeliveryMode(0), S_OK);
   ASSERT_EQ(receiver_->put_Port(FreePortPair()), S_OK);
   ASSERT_EQ(receiver_->StartReceive(), S_OK);
-  ASSERT_EQ(receiver_->get_Multicast(&multicast), S_OK);
-  ASSERT_EQ(receiver_->get_MulticastAddress(address), S_OK);
-  EXPECT_EQ(multicast, 0);
-  EXPECT_STREQ(address, "");
+  EXPECT_EQ(Multicast(), 0);
+  EXPECT_EQ(MulticastAddress(), "");
   EXPECT_EQ(receiver_->StopReceive(), S_OK);
 }
 

@@ -222,6 +222,16 @@ LONG ReceiverTest::Port() {
   return port;
 }
 
+LONG ReceiverTest::Multicast() {
+  LONG multicast = -1;
+  return receiver_->get_Multicast(&multicast) == S_OK ? multicast : -1;
+}
+
+std::string ReceiverTest::MulticastAddress() {
+  char address[256] = {};
+  return receiver_->get_MulticastAddress(address) == S_OK ? std::string(address) : "<failed>";
+}
+
 const std::vector<RaisedEvent>& ReceiverTest::Events() {
   if (mediaEvent_ == nullptr) return events_;
   LONG code = 0;

@@ -75,6 +75,10 @@ class ReceiverTest : public ::testing::Test {
   // Unicast reception on a free port pair, started (StartReceive).
   void StartUnicast(LONG port);
   LONG Port();
+  // The multicast switch and the IPv4 group as the receiver reports them (-1 and "<failed>"
+  // when it refuses).
+  LONG Multicast();
+  std::string MulticastAddress();
 
   // The graph's events so far (kept across calls).
   const std::vector<RaisedEvent>& Events();
