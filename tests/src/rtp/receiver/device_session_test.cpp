@@ -233,10 +233,27 @@ TEST_P(DeviceSession, BadDatagramsAmongTheStreamNeverStopReception) {
   StartLive();
   ASSERT_TRUE(WaitUntil([&] { return filter_->Data().droppedDatagrams.load() >= 40; }, 20000));
   device_->Faults().badDatagramEvery = 0;
+  const uint32_t ssrc = device_->Stream(port_).ssrc;
   ASSERT_TRUE(device_->StopStream(port_));
-  const int sent = good.load();
-  ASSERT_TRUE(WaitUntil([&] { return Delivered().size() >= static_cast<size_t>(sent); }));
-  EXPECT_EQ(Delivered().size(), static_cast<size_t>(sent));
+  // Random bytes that happen to make a valid RTP header (about one datagram in a hundred) are
+  // RTP to the receiver and reach the pin: the device's packets are told by their SSRC.
+  const auto ofTheDevice = [&] {
+    size_t count = 0;
+    for (const Bytes& packet : Delivered()) {
+      RtpHeaderView header{};
+      count += CheckRtpHeader(packet.data(), packet.size(), &header) == RtpHeaderCheck::kOk && header.ssrc == ssrc;
+    }
+    return count;
+  };
+  // The hook may count a packet that was on its way as the stop returned: the two counts meet
+  // once it has been counted, and only when nothing was lost or taken twice.
+  EXPECT_TRUE(WaitUntil([&] { return ofTheDevice() == static_cast<size_t>(good.load()); }))
+      << ofTheDevice() << " of the device delivered, " << good.load() << " good packets sent";
+  for (const Bytes& packet : Delivered()) {
+    RtpHeaderView header{};
+    EXPECT_EQ(CheckRtpHeader(packet.data(), packet.size(), &header), RtpHeaderCheck::kOk) << "no bad datagram at the pin";
+    EXPECT_FALSE(header.padding || header.csrcCount != 0);
+  }
   LONG receiving = 0;
   ASSERT_EQ(receiver_->get_Receiving(&receiving), S_OK);
   EXPECT_EQ(receiving, 1);
