@@ -7,6 +7,7 @@
 #include <cmath>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include "device_host.h"
 #include "devicesim/rtp_device.h"
@@ -363,18 +364,22 @@ struct RouteCase {
   BOOL ipv6;
 };
 
-class DeviceRoutes : public SessionWithPartner, public ::testing::WithParamInterface<RouteCase> {};
+class DeviceRoutes : public SessionWithPartner, public ::testing::WithParamInterface<std::tuple<Build, RouteCase>> {
+ protected:
+  Build ReceiverBuild() const override { return std::get<0>(GetParam()); }
+};
 
-// The recorder's receiver asks the device for its stream over the route and takes every packet
-// in order, and the device's sender reports over the same route put it in our sender list.
+// The receiver asks the device of its build for its stream over the route and takes every
+// packet in order, and the device's sender reports over the same route put it in our sender
+// list.
 TEST_P(DeviceRoutes, TheStreamAndTheDevicesReportsArrive) {
   std::string skipped;
   const bool inside = InsideNetworkNamespace(&skipped);
   if (!skipped.empty()) GTEST_SKIP() << skipped;
   if (!inside) return;  // the namespace carries the groups' routes
-  const RouteCase& c = GetParam();
+  const RouteCase& c = std::get<1>(GetParam());
   RtpDeviceConfig config;
-  config.kind = DeviceKind::kRecorder;
+  config.kind = ReceiverBuild() == Build::kCamera ? DeviceKind::kCamera : DeviceKind::kRecorder;
   config.host = c.deviceHost;
   config.rtcpIntervalMs = 500;
   RtpDevice device(config);
@@ -405,10 +410,14 @@ TEST_P(DeviceRoutes, TheStreamAndTheDevicesReportsArrive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DeviceRoutes,
-                         ::testing::Values(RouteCase{"UnicastIpv6", "::1", nullptr, TRUE},
-                                           RouteCase{"MulticastIpv4", "127.0.0.1", "239.255.30.1", FALSE},
-                                           RouteCase{"MulticastIpv6", "::1", "ff15::30:1", TRUE}),
-                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(Build::kRecorder, Build::kCamera),
+                                            ::testing::Values(RouteCase{"UnicastIpv6", "::1", nullptr, TRUE},
+                                                              RouteCase{"MulticastIpv4", "127.0.0.1", "239.255.30.1", FALSE},
+                                                              RouteCase{"MulticastIpv6", "::1", "ff15::30:1", TRUE})),
+                         [](const ::testing::TestParamInfo<std::tuple<Build, RouteCase>>& info) {
+                           return std::string(std::get<0>(info.param) == Build::kCamera ? "Camera" : "Recorder") +
+                                  std::get<1>(info.param).name;
+                         });
 
 // A camera that multicasts by itself (device-multicast delivery): the camera's receiver takes
 // the group and port from the camera's parameter page, joins the group and takes the stream.

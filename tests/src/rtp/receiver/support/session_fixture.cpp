@@ -10,7 +10,7 @@ void SessionWithPartner::SetUp() {
   CUnknown* partner = CreateRtpReceiverQx(nullptr, &hr);
   ASSERT_EQ(hr, S_OK);
   partner->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&partnerUnknown_));
-  MakeReceiver(Build::kRecorder);
+  MakeReceiver(ReceiverBuild());
   BuildGraph();
   Run();
 }

@@ -14,6 +14,8 @@ class SessionWithPartner : public ReceiverTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The build of the receiver under test (its partner is a recorder's receiver either way).
+  virtual Build ReceiverBuild() const { return Build::kRecorder; }
   // Unicast on `port` (or multicast to `group` when given), RTCP running.
   void StartSession(LONG port, const char* group = nullptr, BOOL ipv6 = FALSE);
   void EndSession();
