@@ -52,7 +52,8 @@ HRESULT CQmxDecoder::DecodeQmxFrame(const BYTE* frame, DWORD sampleLength) {
   // nothing to decode.
   if (count > kMaxFramePictures || view.PictureDataLength() == 0) return S_FALSE;
   m_order.ClearEmptyFrameMark();
-  if (!m_order.Admit(view.Flags(), view.Entry(0).time, m_delivery->Pictures().NumOfData() > 0)) return S_OK;
+  const QmxPictureEntry first = view.Entry(0);
+  if (!m_order.Admit(view.Flags(), {first.time, first.number}, m_delivery->Pictures().NumOfData() > 0)) return S_OK;
 
   const FrameSettings settings = Settings();
   DWORD jpegBytes = 0;

@@ -16,17 +16,22 @@ void CQmxPlayOrder::NoteEmptyFrame(BYTE flags) {
   m_lastMode = flags & kQmxPlayModeMask;
 }
 
-bool CQmxPlayOrder::Admit(BYTE flags, DWORD entryZeroTime, bool picturesQueued) {
+bool CQmxPlayOrder::Admit(BYTE flags, const QmxPictureRecord& entryZero, bool picturesQueued) {
   const BYTE mode = flags & kQmxPlayModeMask;
   const LONG frameDirection = mode == kQmxPlayReverse || mode == kQmxPlayReverseFast ? -1 : 1;
-  if (frameDirection != m_direction || (m_lastMode != kQmxPlayStep && m_lastMode != mode)) m_lastFrameTime = 0;
-  if (m_lastFrameTime != 0 && picturesQueued) {
-    // (last - t0) x direction in 32-bit signed arithmetic, wrapping as the recorders' own does.
-    const DWORD difference = m_lastFrameTime - entryZeroTime;
-    const LONG ahead = static_cast<LONG>(difference * static_cast<DWORD>(m_direction));
+  if (frameDirection != m_direction || (m_lastMode != kQmxPlayStep && m_lastMode != mode)) m_lastFrame.time = 0;
+  if (m_lastFrame.time != 0 && picturesQueued) {
+    // (last - t0) x direction in 32-bit signed arithmetic, wrapping as the recorders' own does;
+    // within one second the same with the 8-bit numbers.
+    const DWORD seconds = m_lastFrame.time - entryZero.time;
+    LONG ahead = static_cast<LONG>(seconds * static_cast<DWORD>(m_direction));
+    if (ahead == 0) {
+      const auto numbers = static_cast<signed char>(static_cast<BYTE>(m_lastFrame.number - entryZero.number));
+      ahead = numbers * m_direction;
+    }
     if (ahead >= 0) return false;
   }
-  m_lastFrameTime = entryZeroTime;
+  m_lastFrame = entryZero;
   return true;
 }
 

@@ -29,7 +29,7 @@ class CQmxPlayOrder {
  public:
   LONG Direction() const { return m_direction; }
   BYTE LastMode() const { return m_lastMode; }
-  DWORD LastFrameTime() const { return m_lastFrameTime; }
+  DWORD LastFrameTime() const { return m_lastFrame.time; }
   bool DirectionChanged() const { return m_directionChanged; }
   bool EmptyFrameMark() const { return m_emptyFrameMark; }
 
@@ -37,10 +37,15 @@ class CQmxPlayOrder {
   void NoteEmptyFrame(BYTE flags);
   void ClearEmptyFrameMark() { m_emptyFrameMark = false; }
   // The ordering guard: false when the frame is to be dropped. A change of direction, or of
-  // play mode after anything but a single step, forgets the last frame's time; while it is
-  // known and pictures are queued, a frame whose entry-0 time is not later in the play
-  // direction (signed 32-bit difference) goes. An admitted frame's time is remembered.
-  bool Admit(BYTE flags, DWORD entryZeroTime, bool picturesQueued);
+  // play mode after anything but a single step, forgets the last frame's first picture; while
+  // it is known and pictures are queued, a frame whose first picture (entry 0) is not later in
+  // the play direction goes: an earlier second (signed 32-bit difference), or the same second
+  // and a picture number not beyond the last one. Times are whole seconds and a 29.97/s
+  // recording starts about seven groups in each, so the number tells a later group of the
+  // same second from a repeat; numbers are 8 bits that wrap (the low bits of the recording's
+  // picture index), so they compare by their difference modulo 256, which holds for up to
+  // 127 pictures a second. An admitted frame's first picture is remembered.
+  bool Admit(BYTE flags, const QmxPictureRecord& entryZero, bool picturesQueued);
   // The direction update of a frame of `count` pictures (after decoding): the frame's play
   // mode turns play forward or back (a single step keeps the direction), marks a change of
   // direction or speed, and becomes the last play mode.
@@ -56,7 +61,7 @@ class CQmxPlayOrder {
  private:
   LONG m_direction = 1;
   BYTE m_lastMode = 0x10;
-  DWORD m_lastFrameTime = 0;
+  QmxPictureRecord m_lastFrame{0, 0};  // entry 0 of the last admitted frame; time 0: none
   bool m_directionChanged = false;
   bool m_emptyFrameMark = false;
 };

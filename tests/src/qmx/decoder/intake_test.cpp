@@ -90,6 +90,65 @@ TEST_F(Intake, TheSameFrameTimeIsDroppedWhilePicturesWaitAndTakenOnceTheyLeft) {
   EXPECT_EQ(QueuedInOrder([&] { Push(Four(0x10, 5000)); }), (Pictures{0, 1, 2, 3}));
 }
 
+// Frames as a 29.97 pictures/s recording gives them: group k holds pictures 4k .. 4k + 3 of
+// the recording, picture p at second kRecordingStart + p x 1001 / 30000 with number p mod 256.
+// From picture 240 on, all eight groups start in one second (pictures 240 .. 269 share it),
+// and the numbers wrap from 255 to 0 in the seventh group.
+constexpr uint32_t kRecordingStart = 1400000000;
+constexpr int kRecordingFirstPicture = 240;
+
+std::vector<BYTE> RecordedGroup(uint8_t flags, int group) {
+  qmxenc::FrameOptions options;
+  options.flags = flags;
+  options.pictureRate = 29970000;
+  options.text = "decoder test";
+  for (int i = 0; i < 4; ++i) {
+    const int p = kRecordingFirstPicture + 4 * group + i;
+    const uint32_t time = kRecordingStart + static_cast<uint32_t>(p * 1001 / 30000);
+    options.pictures.push_back(qmxenc::FramePicture{time, static_cast<uint8_t>(p % 256), 0, 1});
+  }
+  const std::vector<BYTE>& data = GreyGroup(4);
+  const std::vector<uint8_t> frame = qmxenc::WrapFrame(std::vector<uint8_t>(data.begin(), data.end()), options);
+  return std::vector<BYTE>(frame.begin(), frame.end());
+}
+
+// Groups that start in the same second as the one before are later pictures, not repeats:
+// every one of them is queued, in either direction, while a group sent again or one that
+// goes back in the play direction is still dropped.
+TEST_F(Intake, GroupsStartingInTheSameSecondAreAllQueuedInPlayOrder) {
+  const Pictures forwardGroup{0, 1, 2, 3}, reverseGroup{3, 2, 1, 0};
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    std::vector<int> groups;  // in the order sent
+    std::vector<bool> queued;  // per group sent
+  } cases[] = {
+      {"forward", 0x10, {0, 1, 2, 3, 4, 5, 6, 7}, std::vector<bool>(8, true)},
+      {"reverse", 0x20, {7, 6, 5, 4, 3, 2, 1, 0}, std::vector<bool>(8, true)},
+      {"forward, a group again and one behind", 0x10, {0, 1, 1, 0, 2, 6, 5, 7},
+       {true, true, false, false, true, true, false, true}},
+      {"reverse, a group again and one behind", 0x20, {7, 6, 6, 7, 5, 1, 2, 0},
+       {true, true, false, false, true, true, false, true}},
+      {"single steps after forward play", 0x50, {0, 1, 2, 2, 3}, {true, true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(S_OK, decoder_->FlushQueue(1));
+    if (c.flags == 0x50) {  // the steps follow forward play of the groups before
+      ASSERT_EQ(QueuedInOrder([&] { Push(Four(0x10, kRecordingStart - 100)); }).size(), 4u);
+    }
+    Pictures expected;
+    for (size_t g = 0; g < c.groups.size(); ++g) {
+      if (!c.queued[g]) continue;
+      const Pictures& group = c.flags == 0x20 ? reverseGroup : forwardGroup;
+      expected.insert(expected.end(), group.begin(), group.end());
+    }
+    const Pictures queued = QueuedInOrder([&] {
+      for (int group : c.groups) EXPECT_EQ(S_OK, Push(RecordedGroup(c.flags, group))) << c.name;
+    });
+    EXPECT_EQ(queued, expected) << c.name;
+  }
+}
+
 // After a turn from forward to reverse, the pictures later than the one on show are not
 // queued until one earlier than it has been; from then on the frames play on.
 TEST_F(Intake, AfterATurnOnlyPicturesBeyondTheOneOnShowAreQueued) {

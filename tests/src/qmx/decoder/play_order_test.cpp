@@ -35,18 +35,21 @@ TEST(IsBeyondCurrentPicture, ComparesTimeThenNumberInThePlayDirection) {
 }
 
 // A frame as the intake takes it: the guard, then (when admitted) the update for 4 pictures.
-bool Take(CQmxPlayOrder& order, BYTE flags, DWORD time, bool queued) {
-  if (!order.Admit(flags, time, queued)) return false;
+bool Take(CQmxPlayOrder& order, BYTE flags, DWORD time, bool queued, LONG number = 0) {
+  if (!order.Admit(flags, {time, number}, queued)) return false;
   order.Update(flags, 4, 1);
   return true;
 }
 
+// Within one second the first pictures' numbers decide, in the play direction and across the
+// wrap from 255 to 0; a later second passes whatever its number.
 TEST(OrderingGuard, DropsFramesThatDoNotMoveOnWhilePicturesAreQueued) {
   struct Step {
     BYTE flags;
     DWORD time;
     bool queued;
     bool admitted;
+    LONG number = 0;  // of entry 0
   };
   struct Case {
     const char* name;
@@ -70,12 +73,31 @@ TEST(OrderingGuard, DropsFramesThatDoNotMoveOnWhilePicturesAreQueued) {
        {{0x10, 0xFFFFFFF0u, false, true}, {0x10, 0x10, true, true}}},
       {"and a time more than 2^31 ahead is behind",
        {{0x10, 0x10, false, true}, {0x10, 0xF0000000u, true, false}}},
+      {"forward in one second: a greater number passes, the same or a smaller does not",
+       {{0x10, 100, false, true}, {0x10, 100, true, true, 4}, {0x10, 100, true, false, 4}, {0x10, 100, true, false, 1},
+        {0x10, 100, true, true, 8}}},
+      {"reverse in one second: a smaller number passes, the same or a greater does not",
+       {{0x20, 100, false, true, 8}, {0x20, 100, true, true, 4}, {0x20, 100, true, false, 4},
+        {0x20, 100, true, false, 7}, {0x20, 100, true, true, 0}}},
+      {"forward across the wrap of the numbers",
+       {{0x10, 100, false, true, 252}, {0x10, 100, true, true, 0}, {0x10, 100, true, false, 250}}},
+      {"reverse across the wrap of the numbers",
+       {{0x20, 100, false, true, 2}, {0x20, 100, true, true, 254}, {0x20, 100, true, false, 3}}},
+      {"up to 127 ahead is later, 129 ahead is 127 behind",
+       {{0x10, 100, false, true}, {0x10, 100, true, true, 127}, {0x10, 100, true, false, 0},
+        {0x10, 100, true, true, 200}}},
+      {"the second decides before the number",
+       {{0x10, 100, false, true, 50}, {0x10, 101, true, true, 0}, {0x10, 100, true, false, 60}}},
+      {"single steps after forward play compare numbers forward",
+       {{0x10, 100, false, true}, {0x50, 100, true, true}, {0x50, 100, true, true, 4}, {0x50, 100, true, false, 4}}},
+      {"a step back in numbers passes once the queue ran empty",
+       {{0x10, 100, false, true, 8}, {0x10, 100, false, true, 4}}},
   };
   for (const Case& c : cases) {
     CQmxPlayOrder order;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& s = c.steps[i];
-      EXPECT_EQ(Take(order, s.flags, s.time, s.queued), s.admitted) << c.name << ", frame " << i;
+      EXPECT_EQ(Take(order, s.flags, s.time, s.queued, s.number), s.admitted) << c.name << ", frame " << i;
     }
   }
 }

@@ -4,11 +4,10 @@
 // a jump, at no more than the recording's pace. The decoder sends the core's rows as they are
 // (no stretching, bottom-up).
 //
-// The decoder drops a frame whose first picture's second is not later than the last frame's
-// while pictures still wait in its queue; at 29.97 pictures a second seven groups share a
-// second, and whether the queue has drained when the next arrives is a matter of timing. The
-// recording here has its pictures a second apart (its rate still 29.97, which sets the pace),
-// so every frame's first second is later than the one before.
+// Most tests' recording has its pictures a second apart (its rate still 29.97, which sets the
+// pace), so that a jump names a group by its second; the last ones play a recording of the
+// recording's own pace, where all eight groups start in the same second, with the decoder's
+// delivery held so that every frame arrives while pictures wait in its queue.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,7 +46,7 @@ class ReaderDecoderGraph : public ReaderTest {
     wzfwriter::SteadyRecordingOptions options;
     options.startTime = k120000;
     options.groupCount = 8;
-    options.fieldsPerPicture = 60;
+    options.fieldsPerPicture = fieldsPerPicture_;
     options.groups = {EncodedGroup(4, 0), EncodedGroup(4, 4), EncodedGroup(4, 1), EncodedGroup(4, 5)};
     WriteRecording(wzfwriter::MakeSteadyRecording(options));
     for (const Bytes& group : recording_.groups) {
@@ -82,6 +81,7 @@ class ReaderDecoderGraph : public ReaderTest {
     for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i] == *expected[i]) << "picture " << i;
   }
 
+  uint16_t fieldsPerPicture_ = 60;
   CQmxDecoder* decoder_ = nullptr;
   std::vector<std::vector<Bytes>> core_;
 };
@@ -142,6 +142,42 @@ TEST_F(ReaderDecoderGraph, StepsAndJumpsShowTheGroupsAtTheirPositions) {
   ASSERT_EQ(S_OK, reader_->ExecuteStep());
   ExpectSame(Pictures(4, 8), {&Core(3, 0), &Core(3, 1), &Core(3, 2), &Core(3, 3)});
   EXPECT_EQ(Text(&IWZfFileReader::get_CurrentTime), "2024/01/01 12:00:12:033");
+}
+
+// Pictures 1/29.97 s apart (2 fields each): groups 0 to 7 all start in 12:00:00.
+class ReaderDecoderAtPace : public ReaderDecoderGraph {
+ protected:
+  ReaderDecoderAtPace() { fieldsPerPicture_ = 2; }
+  // Holds the decoder's delivery, plays the whole range, and lets the pictures go once the
+  // reader reported `end`: every picture the decoder queued, in order.
+  std::vector<Bytes> PlayHeld(WPARAM end) {
+    const size_t before = sink_->SampleCount();
+    EXPECT_EQ(S_FALSE, decoder_->Step()) << "nothing queued yet: delivery halts";
+    EXPECT_EQ(S_OK, reader_->Play());
+    EXPECT_TRUE(WaitForNotice(end));
+    EXPECT_TRUE(WaitUntil([&] { return Queued() == 0; })) << "the reader's last frames reach the decoder";
+    LONG queued = 0;
+    EXPECT_EQ(S_OK, decoder_->get_QueueCount(&queued));
+    EXPECT_EQ(S_OK, decoder_->ResumeDelivery());
+    return Pictures(static_cast<size_t>(queued), before);
+  }
+};
+
+TEST_F(ReaderDecoderAtPace, EveryGroupOfOneSecondIsShownForwardAndInReverse) {
+  ASSERT_EQ(S_OK, reader_->put_FramePosition(0));
+  std::vector<const Bytes*> forward, reverse;
+  for (LONG k = 0; k < 8; ++k) {
+    for (int i = 0; i < 4; ++i) forward.push_back(&Core(k, i));
+  }
+  for (LONG k = 7; k >= 0; --k) {
+    for (int i = 3; i >= 0; --i) reverse.push_back(&Core(k, i));
+  }
+  reverse.erase(reverse.begin());  // after the turn the picture on show is not shown again
+  ExpectSame(PlayHeld(kWzfNoticeRangeEndReached), forward);
+  ASSERT_EQ(S_OK, wzf_->Stop());
+  ASSERT_EQ(S_OK, reader_->put_PlayDirection(2));
+  ASSERT_EQ(S_OK, reader_->put_FramePosition(7));
+  ExpectSame(PlayHeld(kWzfNoticeRangeStartReached), reverse);
 }
 
 }  // namespace
