@@ -125,6 +125,9 @@ STDMETHODIMP CRtpReceiverFilter::Pause() {
       SetEvent(m_gd->queue.GetEvent());  // wakes the pin's loop
     }
   } else if (m_pin != nullptr) {
+    // The pause flushes: what is queued is never delivered, also when the pin's thread is in
+    // the middle of a burst and would see its pause command only after the queue ran dry.
+    m_gd->queue.RemoveAll();
     m_pin->DeliverBeginFlush();
     m_pin->DeliverEndFlush();
     if (graphState == State_Paused) m_gd->runFlag = 0;
