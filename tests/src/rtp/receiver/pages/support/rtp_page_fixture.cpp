@@ -3,6 +3,7 @@
 #include <winreg.h>
 
 #include "lumora/class_ids.h"
+#include "page_driving.h"
 
 namespace rtp_page_test {
 
@@ -56,25 +57,16 @@ void PageTest::TearDown() {
 }
 
 lumora::PropertyFramePage& PageTest::Open(size_t index) {
-  EXPECT_EQ(S_OK, frame_.OpenFor(static_cast<IBaseFilter*>(filter_)));
-  EXPECT_EQ(frame_.page_count(), 4u);
-  lumora::PropertyFramePage& page = frame_.page(index);
-  EXPECT_EQ(S_OK, page.Activate());
-  return page;
+  return lumora::test::OpenPage(frame_, static_cast<IBaseFilter*>(filter_), 4, index);
 }
 
 void PageTest::TypeAndLeave(lumora::PropertyFramePage& page, int id, const std::string& text, int next) {
-  lumora::DialogDriver driver = page.Driver();
-  ASSERT_TRUE(driver.Type(id, text)) << id;
-  ASSERT_TRUE(driver.Focus(next)) << next;
+  lumora::test::TypeAndLeave(page, id, text, next);
 }
 
 void PageTest::Click(lumora::PropertyFramePage& page, int id) { ASSERT_TRUE(page.Driver().Click(id)) << id; }
 
-std::string PageTest::Shown(lumora::PropertyFramePage& page, int id) {
-  const auto state = page.Driver().ReadBack(id);
-  return state.has_value() ? state->text : "<no control " + std::to_string(id) + ">";
-}
+std::string PageTest::Shown(lumora::PropertyFramePage& page, int id) { return lumora::test::ShownText(page, id); }
 
 bool PageTest::Enabled(lumora::PropertyFramePage& page, int id) {
   const auto state = page.Driver().ReadBack(id);
