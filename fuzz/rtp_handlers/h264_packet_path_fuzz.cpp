@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fake_sample.h"
+#include "rph_fuzz_pump.h"
 #include "rtp/handlers/core/rph_packet_path.h"
 #include "rtp/handlers/core/rph_worker.h"
 #include "rtp/handlers/h264/h264_payload_rules.h"
@@ -72,18 +73,7 @@ void Run(BYTE settings, const uint8_t* data, size_t size) {
   int packets = 0;
   rtp_session_fuzz::ForEachDatagram(data, size, [&](const uint8_t* packet, size_t length) {
     parts.core.ReceivePacket(packet, static_cast<LONG>(length));
-    for (;;) {
-      BYTE* queued = nullptr;
-      DWORD_PTR bytes = 0, extra = 0;
-      parts.core.Queue().GetData(&queued, &bytes, &extra);
-      if (queued == nullptr) break;
-      if (extra == kRphQueuedNotice) {
-        delete[] queued;
-        parts.rules.QueuedNotice();
-        continue;
-      }
-      path.HandleQueued(queued, static_cast<LONG>(bytes));
-    }
+    rph_fuzz::PumpQueue(parts.core, path);
     if (++packets % 7 == 0) path.OnReorderTimer();
   });
   path.OnReorderTimer();

@@ -11,15 +11,7 @@ sh "$root/tests/src/rtp/handlers/h264/fixtures/make_fixtures.sh" "$scratch/h264"
 out="$1"
 
 # seed NAME SETTINGS CAPTURE: the settings byte, then the capture's first 80 packets.
-seed() {
-  /usr/bin/python3 -c '
-import sys
-data, at, n = open(sys.argv[3], "rb").read(), 0, 0
-while at + 2 <= len(data) and n < 80:
-    at += 2 + int.from_bytes(data[at:at + 2], "big")
-    n += 1
-open(sys.argv[1], "wb").write(bytes([int(sys.argv[2], 16)]) + data[:at])' "$out/$1" "$2" "$3"
-}
+seed() { /usr/bin/python3 "$root/fuzz/seeds/capture_seed.py" "$out/$1" "$2" "$3"; }
 seed ffmpeg_direct 00 "$scratch/h264/ffmpeg_high_slices4.rtp"
 seed ffmpeg_reorder 01 "$scratch/h264/ffmpeg_main_bframes.rtp"
 seed gstreamer_stream_variant 04 "$scratch/h264/gst_mtu400_bframes.rtp"

@@ -52,4 +52,7 @@ errno_t _localtime64_s(struct tm* out, const __time64_t*) {
   return 0;
 }
 
+HANDLE WINAPI GetCurrentThread(void) { return &g_object; }
+BOOL WINAPI SetThreadPriority(HANDLE, int) { return TRUE; }
+
 }  // extern "C"

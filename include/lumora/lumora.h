@@ -14,6 +14,8 @@
 #include "lumora/rtsp_receiver.h"
 #include "lumora/rtp_payload_handlers.h"
 #include "lumora/h264_rtp_rph.h"
+#include "lumora/mp4_rtp_rph.h"
+#include "lumora/g726_rtp_rph.h"
 #include "lumora/qmx_decoder.h"
 #include "lumora/g726_rtp_sph.h"
 #include "lumora/rtp_sender.h"

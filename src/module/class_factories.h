@@ -44,9 +44,9 @@ CUnknown* CALLBACK CreateJpegHttpSenderPropertyPageCam(LPUNKNOWN outer, HRESULT*
 CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPageCam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateJpegVkfFileReaderQx CreateNotBuilt
 #define CreateJpegVkfFileReaderPropertyPage CreateNotBuilt
-#define CreateMp4RtpRphQx CreateNotBuilt
-#define CreateMpeg4RtpRphPropertyPage CreateNotBuilt
-#define CreateMpeg4RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateMp4RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateRtpReceiverQx(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtp(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtcp(LPUNKNOWN outer, HRESULT* phr);
@@ -70,9 +70,9 @@ CUnknown* CALLBACK CreateRawDataReceiverPropertyPage(LPUNKNOWN outer, HRESULT* p
 #define CreateG726HttpReceiverPlay CreateNotBuilt
 #define CreateG726HttpReceiverPlayPropertyPage CreateNotBuilt
 #define CreateHttpSender CreateNotBuilt
-#define CreateG726RtpRphFilter CreateNotBuilt
-#define CreateG726RtpRphPropertyPage CreateNotBuilt
-#define CreateG726RtpRphPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateG726RtpRphFilter(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateG726RtpSphFilter(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateG726RtpSphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateG726RtpSphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
@@ -91,6 +91,6 @@ CUnknown* CALLBACK CreateJpegInAdapter(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateH264RtpRphStreamPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
-#define CreateG726RtpRphStream CreateNotBuilt
-#define CreateG726RtpRphStreamPropertyPage CreateNotBuilt
-#define CreateG726RtpRphStreamPropertyPageLog CreateNotBuilt
+CUnknown* CALLBACK CreateG726RtpRphStream(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpRphStreamPropertyPage(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateG726RtpRphStreamPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # lumora-host wzf on a recording it generates: every command answers S_OK, play moves the
 # current time forward, a jump and a step show the jump's second, play at speed 8 runs to the
-# end and tells 24, reverse play runs back to the start and tells 23, and the pictures are
+# end and tells 24, reverse play runs back to the start and tells 23 (each awaited with a
+# generous bound, as a loaded machine plays slowly), and the pictures are
 # PNG files that ffprobe reads at the decoder's output size.
 set -euo pipefail
 host="$1"
@@ -11,8 +12,8 @@ export LUMORA_REGISTRY="$work/registry.hive"
 
 fail() { echo "$1"; echo "$2"; exit 1; }
 
-script="play; wait 1; pause; step; back; jump 2024/01/01 12:00:05; step; speed 8; play; wait 2; pause"
-script="$script; reverse; play; wait 3; stop"
+script="play; wait 1; pause; step; back; jump 2024/01/01 12:00:05; step; speed 8; play; until 24 30; pause"
+script="$script; reverse; play; until 23 30; stop"
 out=$("$host" wzf "$work/rec.wzf" --make --seconds 10 --out "$work/frames" --do "$script" 2>&1) || fail "wzf failed" "$out"
 
 mapfile -t results < <(grep -E '^[a-z][a-z0-9/: ]* -> ' <<<"$out" | grep -v '^open -> ')

@@ -1,5 +1,6 @@
 #include "playback_notices.h"
 
+#include <atomic>
 #include <future>
 
 #include "lumora/lumora.h"
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr char kWindowClass[] = "LumoraHostPlaybackNotices";
+
+// How many of each WZF reader notice the window has printed (the codes are below 64).
+std::atomic<unsigned> g_wzfNoticesSeen[64];
 
 struct NamedNotice {
   UINT message;
@@ -44,6 +48,7 @@ const char* RtspNoticeName(LPARAM code) {
 LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM code, LPARAM detail) {
   if (message == WM_WZF_NOTIFY && GetWindowLongPtrA(window, GWLP_USERDATA) == static_cast<LONG_PTR>(NoticeSource::kWzfReader)) {
     PrintLine("notice wzf %u %s (detail %ld)", static_cast<unsigned>(code), WzfNoticeName(code), static_cast<long>(detail));
+    if (code < std::size(g_wzfNoticesSeen)) ++g_wzfNoticesSeen[code];
     return 0;
   }
   if (message == WM_RTSP_NOTIFY) {
@@ -96,6 +101,8 @@ const char* NoticeName(UINT message, WPARAM code) {
   }
   return "";
 }
+
+unsigned WzfNoticesSeen(WPARAM code) { return code < std::size(g_wzfNoticesSeen) ? g_wzfNoticesSeen[code].load() : 0; }
 
 const char* WzfNoticeName(WPARAM code) {
   switch (code) {

@@ -30,4 +30,6 @@ class NoticeWindow {
 // "batch end shown" for WM_JPEGHTTP_NOTIFY 27, and so on; empty for codes without a name.
 // The WZF reader's names: "range end reached" for 24, and so on.
 const char* WzfNoticeName(WPARAM code);
+// How many WZF reader notices of that code the window has printed so far.
+unsigned WzfNoticesSeen(WPARAM code);
 const char* NoticeName(UINT message, WPARAM code);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "playback_notices.h"
 #include "playback_output.h"
 #include "wzf_graph.h"
 #include "wzf_make.h"
@@ -28,7 +29,7 @@ void Usage() {
                "usage: lumora-host wzf FILE [--make [--seconds N]] [--out FOLDER] [--do COMMANDS]\n"
                "  --make writes a generated recording of N seconds (default 20) to FILE first. COMMANDS,\n"
                "  separated by ';' (default \"play; wait 3; stop\"):\n"
-               "    play | pause | stop | step | back | exec | reverse | forward | speed N | wait SECONDS\n"
+               "    play | pause | stop | step | back | exec | reverse | forward | speed N | wait SECONDS | until NOTICE SECONDS\n"
                "    jump YYYY/MM/DD hh:mm:ss[:mmm] | range START END (two such times)\n"
                "  step and back make a step pending and carry it out, exec carries out the pending one.\n"
                "  Pictures go to FOLDER (default lumora-wzf-frames) as PNG files.\n");
@@ -104,6 +105,20 @@ HRESULT Run(const WzfGraph& graph, const Step& step) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       PrintLine("  current time %s", graph.CurrentTime().c_str());
     }
+    return S_OK;
+  }
+  // Waits for the reader's next notice of that code, at most SECONDS; S_FALSE when none came.
+  if (name == "until" && arguments == 2) {
+    const WPARAM code = static_cast<WPARAM>(std::atoi(w[1].c_str()));
+    const double seconds = std::atof(w[2].c_str());
+    if (!(seconds >= 0 && seconds <= 3600)) return E_INVALIDARG;
+    const unsigned seen = WzfNoticesSeen(code);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (WzfNoticesSeen(code) == seen) {
+      if (std::chrono::steady_clock::now() >= until) return S_FALSE;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    PrintLine("  current time %s", graph.CurrentTime().c_str());
     return S_OK;
   }
   if (name == "jump" && arguments == 2) {

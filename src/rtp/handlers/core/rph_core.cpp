@@ -27,6 +27,7 @@ HRESULT CRphCore::Initialize(bool startWorker) {
   packetsReady_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   throttleRelease_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (queue_ == nullptr || packetsReady_ == nullptr || throttleRelease_ == nullptr) return E_OUTOFMEMORY;
+  workerWanted_ = startWorker;
   if (!startWorker) return S_OK;
   CAutoLock guard(&workerLock_);
   return StartWorker();
@@ -72,10 +73,11 @@ HRESULT CRphCore::StopWorker(DWORD waitMs) {
   return S_OK;
 }
 
-HRESULT CRphCore::RestartWorker() {
+HRESULT CRphCore::RestartWorker(const std::function<void()>& whileStopped) {
   CAutoLock guard(&workerLock_);
   if (FAILED(StopWorker(stopWaitMs_))) return E_FAIL;
-  return StartWorker();
+  if (whileStopped) whileStopped();
+  return workerWanted_ ? StartWorker() : S_OK;
 }
 
 void CRphCore::StartStreaming() { ResetEvent(throttleRelease_); }
@@ -94,13 +96,10 @@ HRESULT CRphCore::PutPayloadType(LONG type) {
 
 HRESULT CRphCore::PutReorderTime(LONG milliseconds) {
   if (milliseconds < 0 || milliseconds > kMaxReorderTime) return E_FAIL;
-  CAutoLock guard(&workerLock_);
-  if (FAILED(StopWorker(stopWaitMs_))) return E_FAIL;
-  {
+  return RestartWorker([&] {
     CAutoLock settings(&settingsLock_);
     reorderTime_ = milliseconds;
-  }
-  return StartWorker();
+  });
 }
 
 LONG CRphCore::ReorderTime() {
@@ -136,13 +135,13 @@ HRESULT CRphCore::ReceivePacket(const BYTE* packet, LONG length) {
   if (QueueWaitMode() == 1) WaitForRoom();
   if (!PassMarks()) return S_OK;
   const RphAdmit admit = format_.ReceiveAfterMarks(packet, length);
-  if (admit == RphAdmit::kDropAndNoticeAfter) QueueNotice();
+  if (admit == RphAdmit::kDropAndNoticeAfter) QueueNotice(kRphQueuedNotice);
   if (admit != RphAdmit::kPass) return S_OK;
   BYTE* copy = buffers_.Take(length);
   if (copy == nullptr) return E_FAIL;
   if (length > 0) std::memcpy(copy, packet, length);
   format_.ReceiveQueueing(packet, length);
-  queue_->PutData(copy, static_cast<DWORD_PTR>(length), 0);
+  queue_->PutData(copy, static_cast<DWORD_PTR>(length), kRphQueuedPacket);
   WakeWorker();
   return S_OK;
 }
@@ -170,13 +169,15 @@ bool CRphCore::PassMarks() {
   OverflowStatus* status = GetOverflowStatus();
   if (accepting_) {
     if (queued > UpperMark()) {
-      accepting_ = false;
       if (status != nullptr) {
         status->overflowCount = status->overflowCount + 1;  // 0xFFFFFFFF wraps to 0
         status->overflowActive = 1;
       }
-      format_.ReceiveOverflow(ReceiveCount(), queued);
-      return false;
+      if (format_.ReceiveOverflow(ReceiveCount(), queued) != RphOverflow::kFlushAndQueue) {
+        accepting_ = false;
+        return false;
+      }
+      FlushQueue();
     }
   } else {
     if (queued >= LowerMark()) return false;
@@ -186,11 +187,16 @@ bool CRphCore::PassMarks() {
   return true;
 }
 
-void CRphCore::QueueNotice() {
+void CRphCore::QueueNotice(RphQueuedKind kind) {
   BYTE* marker = new (std::nothrow) BYTE[1];
   if (marker == nullptr) return;
-  queue_->PutData(marker, 0, kRphQueuedNotice);
+  queue_->PutData(marker, 0, kind);
   WakeWorker();
+}
+
+void CRphCore::FlushQueue() {
+  queue_->RemoveAll();
+  QueueNotice(kRphQueueFlushed);
 }
 
 RphSampleTime CRphCore::SampleTimeFor(LONGLONG timestamp) const {

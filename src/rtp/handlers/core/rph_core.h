@@ -15,6 +15,7 @@
 #include <streams.h>
 
 #include <atomic>
+#include <functional>
 
 #include "common/queue_manage.h"
 #include "lumora/rtp_payload_handlers.h"
@@ -25,7 +26,7 @@
 #include "rtp/handlers/core/rph_random.h"
 #include "rtp/handlers/core/rph_sample_time.h"
 
-// A handler's constants (the defaults its Part gives).
+// A handler's constants (its defaults).
 struct RphCoreDefaults {
   LPCSTR logTag;       // "H264RTPRPH"
   LONG payloadType;    // 96..127
@@ -34,10 +35,20 @@ struct RphCoreDefaults {
   LONG payloadOnly;
 };
 
+// The extra word of a queue entry: a packet, or a notice for the worker.
+enum RphQueuedKind : DWORD_PTR {
+  kRphQueuedPacket = 0,
+  kRphQueuedNotice = 1,  // CRphFormat::QueuedNotice (ReceiveAfterMarks' kDropAndNoticeAfter)
+  kRphQueueFlushed = 2,  // the packets queued before it were dropped (CRphCore::FlushQueue)
+};
+
 // What a format's own worker (CRphFormat::RunOwnWorker) is given.
 class CRphWorkerControl {
  public:
   virtual bool Running() const = 0;
+  // Waits until the input queue holds an entry (WAIT_OBJECT_0 + 1), the stop event is
+  // signalled (WAIT_OBJECT_0), the time runs out (WAIT_TIMEOUT) or the wait fails.
+  virtual DWORD WaitForPackets(DWORD milliseconds) = 0;
   virtual HANDLE StopEvent() const = 0;  // signalled when the worker is to end
   virtual CRphCore& Core() = 0;
   virtual CRphRandomSource& Random() = 0;  // for the worker's timer name
@@ -57,7 +68,7 @@ class CRphCore {
   CRphCore& operator=(const CRphCore&) = delete;
 
   // Makes the queue and events and starts the worker in direct mode. E_OUTOFMEMORY or E_FAIL.
-  // Tests that drive CRphPacketPath themselves start no worker.
+  // Tests that drive CRphPacketPath themselves start no worker, and no restart starts one.
   HRESULT Initialize(bool startWorker = true);
   // Ends the worker (bounded wait, then, reported, as long as it takes). The owner calls it
   // before the format or the output goes away.
@@ -73,6 +84,12 @@ class CRphCore {
   // end in time or a new one did not start.
   void StartStreaming();
   HRESULT StopStreaming();
+  // Ends the worker, runs `whileStopped` (a setting the worker reads when it starts) and starts
+  // a new one; E_FAIL, with nothing run, when the old worker did not end in time.
+  HRESULT RestartWorker(const std::function<void()>& whileStopped = {});
+  // Signalled by StopStreaming (a Receive or a delivery that waits for room leaves), reset by
+  // StartStreaming.
+  HANDLE ThrottleRelease() const { return throttleRelease_; }
 
   // ---- settings ----
   HRESULT PutPayloadType(LONG type);
@@ -94,7 +111,7 @@ class CRphCore {
   void PutTimeScale(double scale) { timeScale_.store(scale, std::memory_order_relaxed); }
   double TimeScale() const { return timeScale_.load(std::memory_order_relaxed); }
 
-  // The filter's settings lock: interface methods that the Part marks as taken under it.
+  // The filter's settings lock: the interface methods that take it.
   CCritSec& SettingsLock() { return settingsLock_; }
   CRphPacketLog& Log() { return log_; }
   CQueueManage& Queue() { return *queue_; }
@@ -111,6 +128,11 @@ class CRphCore {
   // point, stamped from its RTP time, a discontinuity after a loss.
   HRESULT DeliverPacketSample(const RphPacket& packet, RphArrival arrival);
 
+  // ---- for formats, on the Receive thread ----
+  // Drops every packet queued so far; the worker hears of it (kRphQueueFlushed, or
+  // CRphFormat::QueueFlushed on the core's worker) when it comes to where the flush stood.
+  void FlushQueue();
+
   // The worker hands back the copy of a packet it is done with (a packet's buffer may also
   // simply be freed with delete[]).
   void ReturnPacketBuffer(BYTE* buffer, LONG length) { buffers_.Give(buffer, length); }
@@ -125,10 +147,9 @@ class CRphCore {
 
   HRESULT StartWorker();
   HRESULT StopWorker(DWORD waitMs);
-  HRESULT RestartWorker();
   void WaitForRoom();
   bool PassMarks();
-  void QueueNotice();
+  void QueueNotice(RphQueuedKind kind);
   // After a packet was queued: wakes the worker when it is waiting.
   void WakeWorker();
 
@@ -147,6 +168,7 @@ class CRphCore {
   std::atomic<bool> workerWaiting_{false};
   HANDLE throttleRelease_ = nullptr;  // manual reset: a waiting Receive leaves when signalled
   Worker* worker_ = nullptr;          // the current worker, also one that did not end in time
+  bool workerWanted_ = false;         // Initialize started one (tests that drive the path do not)
   DWORD stopWaitMs_ = kWorkerStopWaitMs;
 
   std::atomic<LONG> payloadType_;

@@ -28,6 +28,11 @@ inline bool RphLossMark(RphArrival arrival) {
   return arrival == RphArrival::kSkipped || arrival == RphArrival::kHeldAfterLoss;
 }
 
+enum class RphOverflow {
+  kDrop,           // the packet is dropped, and the next ones until the queue fell below the lower mark
+  kFlushAndQueue,  // the queue is emptied (CRphCore::FlushQueue) and the packet queued
+};
+
 enum class RphAdmit {
   kPass,
   kDrop,                // dropped; Receive still answers S_OK
@@ -40,8 +45,8 @@ class CRphFormat {
   // ---- Receive ----
   // Before the queue's marks are looked at (start delay, statistics, first-packet notice).
   virtual RphAdmit ReceiveBeforeQueue(const BYTE* packet, LONG length) { return RphAdmit::kPass; }
-  // The queue went over its upper mark; the packet is dropped.
-  virtual void ReceiveOverflow(LONG receiveCount, LONG queued) {}
+  // The queue went over its upper mark.
+  virtual RphOverflow ReceiveOverflow(LONG receiveCount, LONG queued) { return RphOverflow::kDrop; }
   // After the marks let the packet in (snapshot mode).
   virtual RphAdmit ReceiveAfterMarks(const BYTE* packet, LONG length) { return RphAdmit::kPass; }
   // The packet is about to be queued.
@@ -68,6 +73,8 @@ class CRphFormat {
   virtual void StampEmptySample(IMediaSample* sample, LONGLONG lastTimestamp);
   // What ReceiveAfterMarks asked for with kDropAndNoticeAfter.
   virtual void QueuedNotice() {}
+  // The packets queued before a CRphCore::FlushQueue were dropped unhandled.
+  virtual void QueueFlushed() {}
   // A worker of the format's own (a paced jitter buffer): return true after running it until
   // `worker.Running()` turns false; false runs the core's direct or reorder worker.
   virtual bool RunOwnWorker(CRphWorkerControl& worker) { return false; }

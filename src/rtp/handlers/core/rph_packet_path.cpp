@@ -45,6 +45,17 @@ class ReturnedBuffer {
 
 }  // namespace
 
+void CRphPacketPath::HandleNotice(DWORD_PTR kind) {
+  if (kind == kRphQueuedNotice) {
+    format_.QueuedNotice();
+  } else if (kind == kRphQueueFlushed) {
+    last_ = kRphNoSequence;
+    held_.Clear();
+    timerArmed_ = false;
+    format_.QueueFlushed();
+  }
+}
+
 void CRphPacketPath::HandleQueued(BYTE* buffer, LONG length) {
   ReturnedBuffer owned(core_, buffer, length);
   format_.PacketTaken(buffer, length);

@@ -32,6 +32,9 @@ class CRphPacketPath {
 
   // Takes over `packet` (new BYTE[]) and handles it.
   void HandleQueued(BYTE* packet, LONG length);
+  // A queue entry that is a notice (RphQueuedKind): a flush forgets the sequence and the
+  // packets held.
+  void HandleNotice(DWORD_PTR kind);
   // The reorder timer fired.
   void OnReorderTimer();
 

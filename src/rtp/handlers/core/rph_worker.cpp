@@ -92,6 +92,19 @@ DWORD CRphCore::Worker::TakeWork(CRphPacketPath& path, CQueueManage::Entry* burs
   return woke;
 }
 
+// The same hand-shake with Receive as TakeWork's: the flag is up before the queue is looked
+// at under its lock a last time.
+DWORD CRphCore::Worker::WaitForPackets(DWORD milliseconds) {
+  HANDLE waits[2] = {stop_, core_.packetsReady_};
+  core_.workerWaiting_.store(true, std::memory_order_release);
+  BYTE* data = nullptr;
+  DWORD_PTR size = 0, extra = 0;
+  DWORD woke = WAIT_OBJECT_0 + 1;
+  if (core_.queue_->PeekHead(&data, &size, &extra) != 0) woke = WaitForMultipleObjects(2, waits, FALSE, milliseconds);
+  core_.workerWaiting_.store(false, std::memory_order_relaxed);
+  return woke;
+}
+
 void CRphCore::Worker::RunCoreLoop() {
   if (reorderTime_ != 0) timer_ = CreateRphReorderTimer(core_.random_);
   CRphPacketPath path(core_, core_.format_, reorderTime_, this);
@@ -118,8 +131,8 @@ void CRphCore::Worker::RunCoreLoop() {
 // than one by one.
 void CRphCore::Worker::HandleBurst(CRphPacketPath& path, CQueueManage::Entry* burst, int taken) {
   for (int i = 0; i < taken; ++i) {
-    if (!Running() || burst[i].extra == kRphQueuedNotice) {
-      if (Running()) core_.format_.QueuedNotice();
+    if (!Running() || burst[i].extra != kRphQueuedPacket) {
+      if (Running()) path.HandleNotice(burst[i].extra);
       delete[] burst[i].data;
       continue;
     }

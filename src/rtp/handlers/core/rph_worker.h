@@ -11,9 +11,6 @@
 #include "rtp/handlers/core/rph_core.h"
 #include "rtp/handlers/core/rph_packet_path.h"
 
-// The extra word of a queue entry that is no packet but a notice for the format.
-constexpr DWORD_PTR kRphQueuedNotice = 1;
-
 class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer {
  public:
   Worker(CRphCore& core, LONG reorderTime);
@@ -27,6 +24,7 @@ class CRphCore::Worker final : public CRphWorkerControl, public IRphReorderTimer
   bool WaitEnded(DWORD milliseconds);
 
   bool Running() const override { return running_.load(std::memory_order_acquire); }
+  DWORD WaitForPackets(DWORD milliseconds) override;
   HANDLE StopEvent() const override { return stop_; }
   CRphCore& Core() override { return core_; }
   CRphRandomSource& Random() override { return core_.random_; }

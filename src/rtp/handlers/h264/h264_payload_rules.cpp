@@ -84,7 +84,7 @@ void CH264PayloadRules::SetEventCallback(IFilterNotify* sink, LONG cookie) {
 // ---- filter operations ----
 
 void CH264PayloadRules::StartStreaming() {
-  frameCounter_.store(1, std::memory_order_relaxed);
+  stamp_.ResetCounter();
   {
     CAutoLock guard(&m_rph.SettingsLock());
     extension_.FreeBlocks();
@@ -95,7 +95,7 @@ void CH264PayloadRules::StartStreaming() {
 }
 
 void CH264PayloadRules::StopStreaming() {
-  frameCounter_.store(1, std::memory_order_relaxed);
+  stamp_.ResetCounter();
   CAutoLock guard(&m_rph.SettingsLock());
   framesWaiting_ = 0;
 }
@@ -150,10 +150,11 @@ RphAdmit CH264PayloadRules::ReceiveBeforeQueue(const BYTE* packet, LONG length) 
   return RphAdmit::kPass;
 }
 
-void CH264PayloadRules::ReceiveOverflow(LONG receiveCount, LONG queued) {
+RphOverflow CH264PayloadRules::ReceiveOverflow(LONG receiveCount, LONG queued) {
   if (EventMode() == 1) NotifyHost(kRphOverflow);
   m_rph.Log().WriteLine(kRphLogErrors, "OverFlow: m_rph.m_SampleReceiveCnt=%d, m_pQueue->NumOfData()=%d\n",
                         static_cast<int>(receiveCount), static_cast<int>(queued));
+  return RphOverflow::kDrop;
 }
 
 // The kinds snapshot mode tells apart, from the NAL type the payload begins with: a sequence
@@ -289,26 +290,16 @@ void CH264PayloadRules::CompleteFrame(const RphPacket& last, bool lossMark) {
 
 void CH264PayloadRules::AfterKeyFrame() {
   CAutoLock guard(&m_rph.SettingsLock());
-  extension_.NoticeMissingItems(ExtDataSink(), counterMode_.load(std::memory_order_relaxed) == 1);
+  extension_.NoticeMissingItems(ExtDataSink(), stamp_.CounterMode());
 }
 
 LONG CH264PayloadRules::StampFrame(IMediaSample* sample, LONGLONG timestamp) {
-  if (counterMode_.load(std::memory_order_relaxed) == 0 && timeStampEnable_.load(std::memory_order_relaxed) != 0) {
-    ApplyRphSampleTime(sample, m_rph.SampleTimeFor(timestamp));
-    return static_cast<LONG>(static_cast<DWORD>(
-        static_cast<LONGLONG>(m_rph.TimeScale() / 0.009 * static_cast<double>(timestamp))));
-  }
-  const LONG counter = frameCounter_.load(std::memory_order_relaxed);
-  REFERENCE_TIME start = counter;
-  REFERENCE_TIME stop = counter + 1;
-  sample->SetTime(&start, &stop);
-  frameCounter_.store(counter < 1 || counter >= 999 ? 1 : counter + 1, std::memory_order_relaxed);
-  return counter;
+  return stamp_.Stamp(sample, m_rph, timestamp);
 }
 
 void CH264PayloadRules::HandOverDataBlocks(LONG stamp) {
   CAutoLock guard(&m_rph.SettingsLock());
-  extension_.HandOverBlocks(ExtDataSink(), counterMode_.load(std::memory_order_relaxed) == 1, stamp);
+  extension_.HandOverBlocks(ExtDataSink(), stamp_.CounterMode(), stamp);
 }
 
 void CH264PayloadRules::StampEmptySample(IMediaSample* sample, LONGLONG lastTimestamp) {

@@ -5,7 +5,7 @@
 // the picture size from each sequence parameter set, and frame delivery with the trailer
 // byte, its time or counter and the data blocks for the host's sink.
 //
-// The stream variant (CH264StreamPayloadRules) changes only what its Part names: the frame is
+// The stream variant (CH264StreamPayloadRules) changes only this: the frame is
 // delivered by reference, no host notifications, the time item is a capture time, and the
 // frame interval is watched.
 #pragma once
@@ -20,6 +20,7 @@
 #include "lumora/resolution_library.h"
 #include "rtp/handlers/core/rph_core.h"
 #include "rtp/handlers/core/rph_extension.h"
+#include "rtp/handlers/core/rph_frame_stamp.h"
 #include "rtp/handlers/core/rph_snapshot.h"
 #include "rtp/handlers/core/rph_statistics.h"
 #include "rtp/handlers/h264/h264_frame_assembler.h"
@@ -52,8 +53,8 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
   LONG StartCodeInput();
   void PutParseExtension(LONG value) { parseExtension_.store(value, std::memory_order_relaxed); }
   LONG ParseExtension() const { return parseExtension_.load(std::memory_order_relaxed); }
-  void PutTimeStampEnable(LONG value) { timeStampEnable_.store(value, std::memory_order_relaxed); }
-  void PutCounterMode(LONG value) { counterMode_.store(value, std::memory_order_relaxed); }
+  void PutTimeStampEnable(LONG value) { stamp_.PutTimeStampEnable(value); }
+  void PutCounterMode(LONG value) { stamp_.PutCounterMode(value); }
   CRphStatistics& Statistics() { return statistics_; }
   LONG FramesWaiting();
   HRESULT PutEventMode(LONG mode);
@@ -67,7 +68,7 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
 
   // ---- CRphFormat ----
   RphAdmit ReceiveBeforeQueue(const BYTE* packet, LONG length) override;
-  void ReceiveOverflow(LONG receiveCount, LONG queued) override;
+  RphOverflow ReceiveOverflow(LONG receiveCount, LONG queued) override;
   RphAdmit ReceiveAfterMarks(const BYTE* packet, LONG length) override;
   void ReceiveQueueing(const BYTE* packet, LONG length) override;
   void WorkerStarted(bool reorderMode) override;
@@ -115,8 +116,6 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
   std::atomic<LONG> startCodeInput_{0};
   std::atomic<LONG> parseExtension_{1};
   std::atomic<LONG> keyFrameOnly_{0};
-  std::atomic<LONG> timeStampEnable_{0};
-  std::atomic<LONG> counterMode_{0};
   std::atomic<HWND> notifyWindow_{nullptr};
   std::atomic<IExtDataSink*> extSink_{nullptr};
   std::atomic<LONG> eventMode_{0};
@@ -127,7 +126,7 @@ class CH264PayloadRules : public CRphFormat, private IH264SpsListener {
   IFilterNotify* notify_ = nullptr;  // under the settings lock
   LONG notifyCookie_ = 0;
 
-  alignas(64) std::atomic<LONG> frameCounter_{1};  // the worker's, at every frame
+  alignas(64) CRphFrameStamp stamp_;  // its counter is the worker's, at every frame
 
   // The Receive thread's event-mode state; the host's setters reset it.
   alignas(64) std::atomic<bool> firstNotified_{false};

@@ -18,6 +18,9 @@ constexpr int kRphReorderTimeEdit = 1027;
 constexpr int kRphUpperMarkEdit = 1028;
 constexpr int kRphLowerMarkEdit = 1029;
 constexpr int kRphStartCodeCheck = 1030;  // H.264 pages only
+constexpr int kG726BitRateEdit = 1030;    // G.726 pages
+constexpr int kG726IntervalEdit = 1032;
+constexpr int kG726OptionACheck = 1033;
 // Controls of the log page.
 constexpr int kRphLogFileEdit = 1005;
 constexpr int kRphLogOffRadio = 1022;
@@ -26,4 +29,7 @@ constexpr int kRphLogAllRadio = 1024;
 
 // `startCodeInput`: the H.264 pages' extra check box. `title` is the tab's text.
 void RegisterRphSettingsPageResources(HINSTANCE module, bool startCodeInput, LPCSTR title);
+// The G.726 settings page: the same first five controls, the bit rate, the packet interval and
+// the first of the host's switches.
+void RegisterG726SettingsPageResources(HINSTANCE module, LPCSTR title);
 void RegisterRphLogPageResources(HINSTANCE module, LPCSTR title, int titleId = kRphLogTitle);

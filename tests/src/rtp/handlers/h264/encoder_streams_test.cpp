@@ -39,7 +39,7 @@ TEST_P(EncoderStream, FramesHoldTheElementaryStreamsAccessUnitsAndDecodeToTheSam
   const std::vector<std::vector<Nal>> units = AccessUnits(SplitAnnexB(ReadFile(Fixture(variant.name + ".h264"))));
   ASSERT_GT(units.size(), 40u);
 
-  HandlerGraph graph(CreateH264RtpRphQx);
+  HandlerGraph graph(CreateH264RtpRphQx, PrepareH264Graph);
   ASSERT_TRUE(graph.Ready());
   IH264RTPRPH* handler = graph.As<IH264RTPRPH>(IID_IH264RTPRPH);
   ASSERT_NE(handler, nullptr);

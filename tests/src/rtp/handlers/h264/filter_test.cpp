@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(BothHandlers, H264Filter, testing::ValuesIn(kKinds),
 
 // The whole handler in a graph with a reorder time: the worker's timer is a real one.
 TEST(H264FilterGraph, ReorderModeInAGraphPutsSwappedPacketsBack) {
-  HandlerGraph graph(CreateH264RtpRphQx);
+  HandlerGraph graph(CreateH264RtpRphQx, PrepareH264Graph);
   ASSERT_TRUE(graph.Ready());
   IH264RTPRPH* handler = graph.As<IH264RTPRPH>(IID_IH264RTPRPH);
   ASSERT_EQ(S_OK, handler->put_ReorderTime(50));

@@ -13,8 +13,7 @@
 #include "lumora/class_ids.h"
 #include "lumora/h264_rtp_rph.h"
 #include "module/class_factories.h"
-#include "registered_module.h"
-#include "scoped_temp_folder.h"
+#include "handler_pages_test.h"
 
 namespace rphtest {
 namespace {
@@ -34,48 +33,15 @@ const PageKind kPageKinds[] = {
     {"Stream", CreateH264RtpRphStream, &IID_IH264RtpRphStream, &IID_IH264RtpRphStreamLog},
 };
 
-class H264Pages : public testing::TestWithParam<PageKind> {
+class H264Pages : public HandlerPagesTest<IH264RphSettings, testing::TestWithParam<PageKind>> {
  protected:
   void SetUp() override {
     TestResolution();
-    lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
-    CoInitialize(nullptr);
-    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{
-        CLSID_H264RtpRphPropertyPage, CLSID_H264RtpRphPropertyPageLog, CLSID_H264RtpRphStreamPropertyPage,
-        CLSID_H264RtpRphStreamPropertyPageLog});
-    ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
-    HRESULT hr = E_FAIL;
-    CUnknown* object = GetParam().create(nullptr, &hr);
-    ASSERT_EQ(hr, S_OK);
-    object->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&filter_));
-    object->NonDelegatingQueryInterface(*GetParam().settings, reinterpret_cast<void**>(&settings_));
-    object->NonDelegatingQueryInterface(*GetParam().log, reinterpret_cast<void**>(&log_));
+    MakeHandler(GetParam().create,
+                {CLSID_H264RtpRphPropertyPage, CLSID_H264RtpRphPropertyPageLog, CLSID_H264RtpRphStreamPropertyPage,
+                 CLSID_H264RtpRphStreamPropertyPageLog},
+                *GetParam().settings, *GetParam().log);
   }
-  void TearDown() override {
-    frame_.Close();
-    if (settings_ != nullptr) settings_->Release();
-    if (log_ != nullptr) log_->Release();
-    if (filter_ != nullptr) filter_->Release();
-    module_.reset();
-    CoUninitialize();
-    lumora::platform::SetRegistryPathForTesting("");
-  }
-  lumora::PropertyFramePage& Open(size_t index) {
-    EXPECT_EQ(S_OK, frame_.OpenFor(filter_));
-    EXPECT_EQ(frame_.page_count(), 2u);
-    lumora::PropertyFramePage& page = frame_.page(index);
-    EXPECT_EQ(S_OK, page.Activate());
-    return page;
-  }
-  static std::string Shown(lumora::PropertyFramePage& page, int id) { return page.Driver().ReadBack(id)->text; }
-  static int Checked(lumora::PropertyFramePage& page, int id) { return page.Driver().ReadBack(id)->checked; }
-
-  lumora::test::TempFolder folder_;
-  std::unique_ptr<lumora::test::RegisteredModule> module_;
-  IUnknown* filter_ = nullptr;
-  IH264RphSettings* settings_ = nullptr;
-  IRphLog* log_ = nullptr;
-  lumora::PropertyFrame frame_;
 };
 
 TEST_P(H264Pages, TheSettingsPageShowsTheFiltersValues) {

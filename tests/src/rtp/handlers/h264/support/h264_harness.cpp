@@ -37,9 +37,9 @@ void H264HarnessOf<Rules>::Pump() {
     DWORD_PTR size = 0, extra = 0;
     core_.Queue().GetData(&data, &size, &extra);
     if (data == nullptr) return;
-    if (extra == kRphQueuedNotice) {
+    if (extra != kRphQueuedPacket) {
       delete[] data;
-      rules_.QueuedNotice();
+      path_.HandleNotice(extra);
       continue;
     }
     path_.HandleQueued(data, static_cast<LONG>(size));

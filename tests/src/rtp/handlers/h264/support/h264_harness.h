@@ -22,6 +22,8 @@ extern std::atomic<DWORD> g_testTick;
 DWORD TestTick();
 
 GetInputResolutionFunction TestResolution();
+// Before a handler is made in a graph: the picture-size library it loads.
+inline void PrepareH264Graph() { TestResolution(); }
 std::string Fixture(const std::string& name);
 
 class HandTimer : public IRphReorderTimer {

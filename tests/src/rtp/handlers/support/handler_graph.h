@@ -16,8 +16,9 @@ namespace rphtest {
 
 class HandlerGraph {
  public:
-  // `create` is the handler's class-table creation function.
-  explicit HandlerGraph(CUnknown* (CALLBACK* create)(LPUNKNOWN, HRESULT*));
+  // `create` is the handler's class-table creation function; `prepare`, when given, runs before
+  // the handler is made.
+  explicit HandlerGraph(CUnknown* (CALLBACK* create)(LPUNKNOWN, HRESULT*), void (*prepare)() = nullptr);
   ~HandlerGraph();
 
   bool Ready() const { return ready_; }

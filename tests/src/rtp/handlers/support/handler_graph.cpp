@@ -3,12 +3,11 @@
 #include <dshow_pins.h>
 #include <winreg.h>
 
-#include "h264_harness.h"
 
 namespace rphtest {
 
-HandlerGraph::HandlerGraph(CUnknown* (CALLBACK* create)(LPUNKNOWN, HRESULT*)) {
-  TestResolution();  // the picture-size library the handler loads
+HandlerGraph::HandlerGraph(CUnknown* (CALLBACK* create)(LPUNKNOWN, HRESULT*), void (*prepare)()) {
+  if (prepare != nullptr) prepare();
   lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
   CoInitialize(nullptr);
   if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
