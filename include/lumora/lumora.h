@@ -10,6 +10,7 @@
 #include "lumora/host_sinks.h"
 #include "lumora/secure_transport.h"
 #include "lumora/jpeg_http_receiver.h"
+#include "lumora/rtp_receiver.h"
 #include "lumora/rtsp_receiver.h"
 #include "lumora/rtp_payload_handlers.h"
 #include "lumora/h264_rtp_rph.h"

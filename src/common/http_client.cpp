@@ -29,6 +29,10 @@ CString CHttpClientBase::RequestObject(LPCSTR url) const {
   return object + parameter;
 }
 
+void CHttpClientBase::NoteOpenFailure(HttpOpenFailure) { m_lastError = kHttpErrorOpen; }
+
+void CHttpClientBase::NoteSendFailure() { m_lastError = kHttpErrorSend; }
+
 BOOL CHttpClientBase::SendRequestStep(CHttpFile* request, BOOL setError) {
   return SendAuthorizedRequest(this, request, setError);
 }
@@ -62,14 +66,15 @@ BOOL CHttpClientBase::OpenRequestObject(const CString& object) {
     e->Delete();
   }
   CloseHttpSession(this);
-  m_openFailure = kHttpErrorRequest;
   return FALSE;
 }
 
-BOOL CHttpClientBase::OpenHttpSession() {
-  m_openFailure = kHttpErrorUrl;
+BOOL CHttpClientBase::OpenHttpSession(HttpOpenFailure* failure) {
+  HttpOpenFailure unused;
+  HttpOpenFailure& why = failure != nullptr ? *failure : unused;
+  why = HttpOpenFailure::kNoUrl;
   if (m_url.IsEmpty() || m_proxyMode > 2) return FALSE;
-  m_openFailure = kHttpErrorNoSession;
+  why = HttpOpenFailure::kNoSession;
   if (m_session == nullptr) return FALSE;
   CString proxyName;
   INTERNET_PROXY_INFO proxy{};
@@ -84,9 +89,9 @@ BOOL CHttpClientBase::OpenHttpSession() {
   m_session->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, m_timeout);
   const CString object = RequestObject(m_url);
   const CString host = ConnectHostOf(m_url, m_hostSuffix);
-  m_openFailure = kHttpErrorUrl;
+  why = HttpOpenFailure::kNoUrl;
   if (host.IsEmpty()) return FALSE;
-  m_openFailure = kHttpErrorOpen;
+  why = HttpOpenFailure::kNoConnection;
   try {
     m_connection = m_session->GetHttpConnection(host, static_cast<INTERNET_PORT>(m_port), nullptr, nullptr);
   } catch (CException* e) {
@@ -94,9 +99,10 @@ BOOL CHttpClientBase::OpenHttpSession() {
     m_connection = nullptr;
   }
   if (m_connection == nullptr) return FALSE;
+  why = HttpOpenFailure::kNoObject;
   // The connection stays open until CloseHttpSession.
-  m_openFailure = kHttpErrorUrl;
   if ((GetUrlComponent(5, m_url) + GetUrlComponent(6, m_url)).IsEmpty()) return FALSE;
+  why = HttpOpenFailure::kNoRequest;
   return OpenRequestObject(object);
 }
 
@@ -108,15 +114,17 @@ BOOL CHttpClientBase::SendHttpRequest() {
   BOOL done = FALSE;
   while (!done) {
     switch (m_requestState) {
-      case 1:
-        if (!OpenHttpSession()) {
-          m_lastError = OpenFailureCode(m_openFailure);
+      case 1: {
+        HttpOpenFailure why = HttpOpenFailure::kNoUrl;
+        if (!OpenHttpSession(&why)) {
+          NoteOpenFailure(why);
           m_failedSeconds = failedSeconds();
           CreateInternetSession(this);  // a fresh session for the next attempt
           goto failed;
         }
         m_requestState = 2;
         break;
+      }
       case 2: {
         BOOL sent = FALSE;
         try {
@@ -126,7 +134,7 @@ BOOL CHttpClientBase::SendHttpRequest() {
           OutputDebugStringA("SendHttpRequest Err\n");
         }
         if (!sent) {
-          m_lastError = kHttpErrorSend;
+          NoteSendFailure();
           m_failedSeconds = failedSeconds();
           goto failed;
         }

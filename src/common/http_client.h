@@ -5,8 +5,9 @@
 // CloseHttpSession; another thread may break a blocking call with AbortHttpRequest.
 //
 // Receivers derive their clients from CHttpClientBase and state only what differs: the
-// cache-defeating request parameter (or none), for clients that send no Basic authorization
-// the send step (SendRequestWithTimeout), and whether a failed open reports which step failed.
+// cache-defeating request parameter (none for clients whose owner adds its own), the send step
+// (SendRequestWithTimeout for clients that send no Basic authorization) and the last-error
+// codes of a failed open or send step (most report every failed open as kHttpErrorOpen).
 #pragma once
 
 #include <afxinet.h>
@@ -23,6 +24,15 @@ enum HttpClientError : LONG {
   kHttpErrorStatus = 2008,        // any other status than 200, 204, 401, 404
   kHttpErrorRead = 2009,          // reading the body threw, or the request was aborted
   kHttpErrorState = 2010,         // the request driver met an unknown state
+};
+
+// Why the open step failed.
+enum class HttpOpenFailure {
+  kNoUrl,         // empty URL or host, or a proxy mode outside 0 to 2
+  kNoSession,     // the internet session could not be made
+  kNoConnection,  // the connection could not be made
+  kNoObject,      // the URL has neither path nor query
+  kNoRequest,     // the request could not be opened
 };
 
 // The user agent of the receivers' clients.
@@ -42,8 +52,8 @@ class CHttpClientBase {
   // open for reading; FALSE with m_lastError set.
   BOOL SendHttpRequest();
   // Prepares the connection and the request (m_verb, GET unless the client says otherwise)
-  // for m_url.
-  BOOL OpenHttpSession();
+  // for m_url; *failure tells why it failed.
+  BOOL OpenHttpSession(HttpOpenFailure* failure = nullptr);
   // The request parameter with the current time, e.g. "TEMP=1300000000"; empty without one.
   CString RequestParameter() const;
   // The request object: the URL's path and query, with the request parameter when there is one.
@@ -51,10 +61,9 @@ class CHttpClientBase {
   // The request's send step; clients that add no header of their own override it with
   // SendRequestWithTimeout.
   virtual BOOL SendRequestStep(CHttpFile* request, BOOL setError);
-  // The last error of a failed open, from the step that failed (kHttpErrorNoSession,
-  // kHttpErrorUrl, kHttpErrorOpen for the connection, kHttpErrorRequest). Most clients report
-  // every failed open as kHttpErrorOpen.
-  virtual LONG OpenFailureCode(LONG failedStep) const { return (void)failedStep, kHttpErrorOpen; }
+  // The last error of a failed open step (2003) and of a failed send step (2005).
+  virtual void NoteOpenFailure(HttpOpenFailure failure);
+  virtual void NoteSendFailure();
 
   // The owner calls this when it begins a turn of its work (before it looks at its stop
   // events): an abort that comes later makes the next open or read of this turn fail at once.
@@ -81,7 +90,6 @@ class CHttpClientBase {
   CHttpConnection* m_connection = nullptr;
   CHttpFile* m_request = nullptr;
   LONG m_requestState = 0;  // 0 idle, 1 open, 2 send, 3 check status, 4 done
-  LONG m_openFailure = 0;   // the step of the last failed open (an HttpClientError)
   CRITICAL_SECTION m_requestLock;  // AbortHttpRequest and CloseHttpSession
   BOOL m_abortRequested = FALSE;   // under m_requestLock
 

@@ -26,6 +26,14 @@ void CLogFile::Write(LPCSTR format, ...) {
   va_end(args);
 }
 
+void CLogFile::WriteUnflushed(LPCSTR format, ...) {
+  if (!m_file) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(m_file, format, args);
+  va_end(args);
+}
+
 void CLogFile::WriteV(LPCSTR format, va_list args) {
   if (!m_file) return;
   vfprintf(m_file, format, args);

@@ -26,6 +26,8 @@ class CLogFile {
   // their line layout asks for it), then flushes.
   void Write(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
   void WriteV(LPCSTR format, va_list args);
+  // The same without the flush, for lines written at packet rate.
+  void WriteUnflushed(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
   // The current local time as "%.4s %.15s.%3hu", e.g. "2009 Apr 01 12:34:56.789".
   static void FormatLogTime(char* out, size_t size);

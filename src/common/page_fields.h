@@ -1,7 +1,6 @@
-// The edit fields of the module's test-panel property pages: each field is one row naming
-// its control, getter and setter on the page's interface, so filling the page and writing a
-// field that lost the focus are one loop each rather than a case per setting; and the runs of
-// radio buttons that stand for a number.
+// The edit fields of a property page as rows naming their getter and setter on the filter's
+// interface, so that filling a page and writing a field that lost the focus are one loop each
+// rather than a case per setting; and the runs of radio buttons that stand for a number.
 #pragma once
 
 #include <objbase.h>
@@ -9,7 +8,7 @@
 
 #include <cstddef>
 
-namespace pagefields {
+namespace lumora::pages {
 
 template <class Interface>
 struct NumberField {
@@ -38,14 +37,14 @@ struct FieldTable {
 };
 
 template <class Field, size_t N>
-FieldTable<Field> Table(const Field (&rows)[N]) {
+FieldTable<Field> TableOf(const Field (&rows)[N]) {
   return FieldTable<Field>{rows, N};
 }
 
-// The row of control `id`, or nullptr.
-template <class Field, size_t N>
-const Field* Find(const Field (&rows)[N], int id) {
-  for (const Field& row : rows) {
+// The row of `id`, or nullptr when it is no field of the table.
+template <class Field>
+const Field* FindField(const FieldTable<Field>& table, int id) {
+  for (const Field& row : table) {
     if (row.id == id) return &row;
   }
   return nullptr;
@@ -53,8 +52,13 @@ const Field* Find(const Field (&rows)[N], int id) {
 
 // Numbers are shown and read as unsigned, as a dialog's number fields are: a value of -1
 // shows as 4294967295 and reads back as -1.
-void ShowNumber(HWND hwnd, int id, LONG value);
-bool ReadNumber(HWND hwnd, int id, LONG* value);
+inline void ShowNumber(HWND hwnd, int id, LONG value) { SetDlgItemInt(hwnd, id, static_cast<UINT>(value), FALSE); }
+inline bool ReadNumber(HWND hwnd, int id, LONG* value) {
+  BOOL translated = FALSE;
+  const UINT number = GetDlgItemInt(hwnd, id, &translated, FALSE);
+  *value = static_cast<LONG>(number);
+  return translated != FALSE;
+}
 
 // Fills the page's number and text fields from the object's getters.
 template <class Interface>
@@ -106,6 +110,8 @@ struct RadioRun {
 
 // The buttons of a run need not be neighbours by number, so each is set on its own rather
 // than through a range of identifiers.
-void CheckInRun(HWND hwnd, const RadioRun& run, int index);
+inline void CheckInRun(HWND hwnd, const RadioRun& run, int index) {
+  for (int i = 0; i < run.count; ++i) CheckDlgButton(hwnd, run.ids[i], i == index ? BST_CHECKED : BST_UNCHECKED);
+}
 
-}  // namespace pagefields
+}  // namespace lumora::pages

@@ -55,25 +55,33 @@ void CQueueManage::SyncEvent() {
 }
 
 int CQueueManage::PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra) {
+  const Entry entry{data, size, extra};
+  return PutMany(&entry, 1);
+}
+
+int CQueueManage::PutMany(const Entry* entries, int count) {
+  if (count <= 0) return 0;
   bool becameNonEmpty = false;
   {
     QueueLock lock(&m_cs);
-    QueueNode* node = m_spare;
-    if (node) {
-      m_spare = node->next;
-      --m_spareCount;
-      *node = QueueNode{data, size, extra, nullptr};
-    } else {
-      node = new QueueNode{data, size, extra, nullptr};
+    for (int i = 0; i < count; ++i) {
+      QueueNode* node = m_spare;
+      if (node) {
+        m_spare = node->next;
+        --m_spareCount;
+        *node = QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
+      } else {
+        node = new QueueNode{entries[i].data, entries[i].size, entries[i].extra, nullptr};
+      }
+      if (m_tail)
+        m_tail->next = node;
+      else
+        m_head = node;
+      m_tail = node;
     }
-    if (m_tail)
-      m_tail->next = node;
-    else
-      m_head = node;
-    m_tail = node;
-    becameNonEmpty = __atomic_add_fetch(&m_count, 1, __ATOMIC_RELAXED) == 1;
+    becameNonEmpty = __atomic_add_fetch(&m_count, count, __ATOMIC_RELAXED) == count;
   }
-  // The event goes up on the 0 -> 1 step; it stays up until the queue is empty again.
+  // The event goes up on the step from empty; it stays up until the queue is empty again.
   if (becameNonEmpty) SyncEvent();
   return 0;
 }

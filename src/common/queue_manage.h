@@ -20,15 +20,18 @@ class CQueueManage {
 
   // Appends at the tail; the queue owns `data` from now on. Returns 0.
   int PutData(BYTE* data, DWORD_PTR size, DWORD_PTR extra);
-  // Removes the head and hands its values to the caller, who then owns the data. An empty queue
-  // sets *data to NULL and leaves *size and *extra untouched. Returns 0 in both cases.
-  int GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra);
   // The values of one entry.
   struct Entry {
     BYTE* data;
     DWORD_PTR size;
     DWORD_PTR extra;
   };
+  // Appends `count` entries in their order under one lock, raising the event at most once, for
+  // a producer that reads in bursts and wakes its consumer once a burst. Returns 0.
+  int PutMany(const Entry* entries, int count);
+  // Removes the head and hands its values to the caller, who then owns the data. An empty queue
+  // sets *data to NULL and leaves *size and *extra untouched. Returns 0 in both cases.
+  int GetData(BYTE** data, DWORD_PTR* size, DWORD_PTR* extra);
   // Removes up to `count` entries from the head under one lock, for a consumer that takes
   // entries in bursts; the caller then owns their data. Returns how many (0 when empty).
   int GetMany(Entry* entries, int count);

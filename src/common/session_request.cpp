@@ -16,9 +16,10 @@ void PrepareClient(const SessionRequestSettings& settings, CHttpClientBase* clie
   client->m_proxyPort = settings.proxyPort;
   client->m_timeout = static_cast<DWORD>(settings.timeoutSeconds) * 1000;
   client->m_hostSuffix = settings.hostSuffix;
-  // Command requests carry the credentials only in the scrambled login parameter.
-  client->m_userName.Empty();
-  client->m_password.Empty();
+  // Command requests carry the credentials only in the scrambled login parameter, unless the
+  // device takes them as Basic authorization.
+  client->m_userName = settings.basicCredentials ? settings.userName : CString();
+  client->m_password = settings.basicCredentials ? settings.password : CString();
 }
 
 DWORD ReadLimit(DWORD size) { return size < 65536 ? size : 65536; }

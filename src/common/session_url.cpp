@@ -42,7 +42,9 @@ void AppendSession(CString* url, const SessionRequestSettings& settings) {
   url->Append(settings.sessionId.IsEmpty() ? CString("-1") : EncodeQueryValue(settings.sessionId));
 }
 
-void AppendLogin(CString* url, const SessionRequestSettings& settings) {
+}  // namespace
+
+void AppendLoginParameter(CString* url, const SessionRequestSettings& settings) {
   char user[65];
   char password[65];
   ScrambleCredential(user, settings.userName, settings.loginKey);
@@ -52,7 +54,7 @@ void AppendLogin(CString* url, const SessionRequestSettings& settings) {
                     static_cast<LPCSTR>(EncodeQueryValue(settings.loginKey)));
 }
 
-BOOL FitsTheClients(const CString& url) {
+BOOL UrlFitsTheClients(const CString& url) {
   const int query = url.Find('?');
   const int pathEnd = query >= 0 ? query : url.GetLength();
   const int schemeEnd = url.Find("://");
@@ -62,12 +64,10 @@ BOOL FitsTheClients(const CString& url) {
   return path <= kUrlComponentMaxLength && extra <= kUrlComponentMaxLength;
 }
 
-}  // namespace
-
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out) {
   CString built = url;
   if (parts & kSessionPart) AppendSession(&built, settings);
-  if (parts & kLoginPart) AppendLogin(&built, settings);
+  if (parts & kLoginPart) AppendLoginParameter(&built, settings);
   if (parts & kTimePart) {
     built.Append(QuerySeparator(built));
     built.Append("TIMEF=");
@@ -77,7 +77,7 @@ BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings,
     built.Append(QuerySeparator(built));
     built.AppendFormat("TEMP=%d", static_cast<int>(std::time(nullptr)));
   }
-  if (!FitsTheClients(built)) {
+  if (!UrlFitsTheClients(built)) {
     char line[128];
     std::snprintf(line, sizeof line, "BuildSessionUrl: request URL of %d characters is too long, not sent\n",
                   built.GetLength());

@@ -27,6 +27,9 @@ struct SessionRequestSettings {
   LONG retryInterval = 30;  // seconds
   ISecureTransport* secure = nullptr;
   LONG secureMode = 0;
+  // The user name and password go to the client for Basic authorization (the camera RTP
+  // receiver's requests); otherwise they travel only in the scrambled login parameter.
+  BOOL basicCredentials = FALSE;
 };
 
 enum SessionUrlParts : DWORD {
@@ -43,6 +46,11 @@ LPCSTR QuerySeparator(const CString& url);
 CString EncodeQueryValue(LPCSTR value);
 // "%02d" x 7 of the year minus 2000, month, day, hour, minute, second (UTC) and hundredths.
 CString FormatTimeF(DWORD seconds, DWORD hundredths);
+// Appends "USER=%s&PASS=%s&KEY=%s" (user name and password scrambled under the login key, the
+// key percent-encoded) after "&" or "?".
+void AppendLoginParameter(CString* url, const SessionRequestSettings& settings);
+// Whether the clients can carry `url`: a path and a query of at most 256 characters each.
+BOOL UrlFitsTheClients(const CString& url);
 // The decorated URL; FALSE (with a debugger line) when it would be longer than the clients
 // can carry (a path or query of more than kUrlComponentMaxLength characters, stamp included).
 BOOL BuildSessionUrl(const CString& url, const SessionRequestSettings& settings, DWORD parts, CString* out);

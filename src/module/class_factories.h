@@ -47,16 +47,16 @@ CUnknown* CALLBACK CreateJpegHttpReceiverPropertyPageCam(LPUNKNOWN outer, HRESUL
 CUnknown* CALLBACK CreateMp4RtpRphQx(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPage(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CALLBACK CreateMpeg4RtpRphPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
-#define CreateRtpReceiverQx CreateNotBuilt
-#define CreateRtpReceiverPropertyPageRtp CreateNotBuilt
-#define CreateRtpReceiverPropertyPageRtcp CreateNotBuilt
-#define CreateRtpReceiverPropertyPageLog CreateNotBuilt
-#define CreateRtpReceiverPropertyPageHttp CreateNotBuilt
-#define CreateRtpReceiverTrcam CreateNotBuilt
-#define CreateRtpReceiverPropertyPageRtpCam CreateNotBuilt
-#define CreateRtpReceiverPropertyPageRtcpCam CreateNotBuilt
-#define CreateRtpReceiverPropertyPageLogCam CreateNotBuilt
-#define CreateRtpReceiverPropertyPageHttpCam CreateNotBuilt
+CUnknown* CALLBACK CreateRtpReceiverQx(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtcp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageLog(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageHttp(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverTrcam(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtpCam(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageRtcpCam(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageLogCam(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CALLBACK CreateRtpReceiverPropertyPageHttpCam(LPUNKNOWN outer, HRESULT* phr);
 #define CreateVkfFileReader CreateNotBuilt
 #define CreateVkfFileReaderPropertyPage CreateNotBuilt
 #define CreateMp4FileReader CreateNotBuilt

@@ -18,6 +18,13 @@ pages="$("$host" pages 11 --type 1008=/tmp/decoder.log --click 1005)"
 echo "$pages" | grep -q '^page "JPEG Decoder"' || { echo "no decoder page"; echo "$pages"; exit 1; }
 echo "$pages" | grep -q '^1008 edit "/tmp/decoder.log"' || { echo "typed text missing"; echo "$pages"; exit 1; }
 echo "$pages" | grep -qE '^1005 check box .* checked=1' || { echo "click missing"; echo "$pages"; exit 1; }
+# The RTP receiver's four pages: a click on the RTP page's multicast switch shows the unicast
+# addresses the filter chose.
+pages="$("$host" pages 24 --click 1002)"
+for title in HTTP RTP RTCP Log; do
+  echo "$pages" | grep -q "^page \"$title\"" || { echo "no $title page"; echo "$pages"; exit 1; }
+done
+echo "$pages" | grep -q '^1012 edit "0.0.0.0"' || { echo "unicast address missing"; echo "$pages"; exit 1; }
 "$host" unregister | grep -q ": 0x00000000"
 # Nothing of the module is left: every class key is gone.
 if grep -qi "8FE36E61-15BE-450E-BB00-549002F26773" "$LUMORA_REGISTRY"; then echo "keys left behind"; exit 1; fi

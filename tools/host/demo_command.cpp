@@ -78,7 +78,6 @@ int RunDemo(int argc, char** argv) {
   options.outputFolder = demo.folder;
   options.width = 640;
   options.height = 480;
-  options.deviceBytes = [&camera] { return camera.BytesSent(); };
   std::string trust;
   if (demo.secure) {
     options.secure = true;

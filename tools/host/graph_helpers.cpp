@@ -3,6 +3,21 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, void**);
+}  // namespace
+
+void* CreateFromModuleUntyped(HMODULE module, REFCLSID clsid, REFIID iid) {
+  auto entry = reinterpret_cast<GetClassObjectEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+  if (entry == nullptr) return nullptr;
+  IClassFactory* factory = nullptr;
+  if (FAILED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) return nullptr;
+  void* object = nullptr;
+  factory->CreateInstance(nullptr, iid, &object);
+  factory->Release();
+  return object;
+}
+
 void WaitWhileArriving(const std::function<int()>& arrived, int quietMs, int limitMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);

@@ -16,11 +16,10 @@
 
 #include "graph_helpers.h"
 #include "lumora/lumora.h"
+#include "byte_counter.h"
 #include "module_handle.h"
 
 namespace {
-
-typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, void**);
 
 // The module and, for TLS, the secure transport module, loaded as a host loads them.
 struct LoadedModules {
@@ -31,18 +30,6 @@ struct LoadedModules {
     if (filters != nullptr) FreeLibrary(filters);
   }
 };
-
-template <class T>
-T* CreateFromModule(HMODULE module, REFCLSID clsid, REFIID iid) {
-  auto entry = reinterpret_cast<GetClassObjectEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-  if (entry == nullptr) return nullptr;
-  IClassFactory* factory = nullptr;
-  if (FAILED(entry(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) return nullptr;
-  T* object = nullptr;
-  factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
-  factory->Release();
-  return object;
-}
 
 HRESULT Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to) {
   return lumora::ConnectFirstPins(graph, from, to);
@@ -82,6 +69,7 @@ struct LiveGraph {
   IBaseFilter* receiver = nullptr;
   IBaseFilter* decoder = nullptr;
   lumora::sinks::VideoRenderer* renderer = nullptr;
+  ByteCounter* counter = nullptr;  // between the receiver and the decoder
   IJpegHttpSender* sender = nullptr;
   IJpegHttpReceiver* live = nullptr;
   ISecureTransport* secure[2] = {nullptr, nullptr};
@@ -96,6 +84,7 @@ struct LiveGraph {
     Release(decoder);
     Release(receiver);
     if (renderer != nullptr) renderer->Release();
+    if (counter != nullptr) counter->Release();
     for (ISecureTransport* instance : secure) {
       if (instance != nullptr && releaseSecure != nullptr) releaseSecure(instance);
     }
@@ -134,10 +123,14 @@ bool Build(LiveGraph& g, LoadedModules& modules, const LiveGraphOptions& options
     return false;
   }
   g.graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&g.control));
+  g.counter = new ByteCounter();
+  g.counter->AddRef();
   g.graph->AddFilter(g.receiver, u"JPEG HTTP Receiver");
+  g.graph->AddFilter(g.counter, u"Byte counter");
   g.graph->AddFilter(g.decoder, u"JPEG Decoder QXKO");
   g.graph->AddFilter(g.renderer, u"Video Renderer");
-  if (FAILED(Connect(g.graph, g.receiver, g.decoder)) || FAILED(Connect(g.graph, g.decoder, g.renderer))) {
+  if (FAILED(Connect(g.graph, g.receiver, g.counter)) || FAILED(Connect(g.graph, g.counter, g.decoder)) ||
+      FAILED(Connect(g.graph, g.decoder, g.renderer))) {
     std::fprintf(stderr, "lumora-host: the filters do not connect\n");
     return false;
   }
@@ -170,7 +163,8 @@ void PrintProgress(LiveGraph& g, const LiveGraphOptions& options, double elapsed
   float reserved = 0;
   LONG queued = 0;
   g.live->get_FrameRate(&rate, &reserved, &queued);
-  const unsigned long long bytes = options.deviceBytes ? options.deviceBytes() : 0;
+  // What reached the graph, not what a device says it sent.
+  const unsigned long long bytes = g.counter->Bytes();
   std::printf("\r  %5.1f s  frames %6d  %5.1f frames/s  %8.2f MB received", elapsed, g.renderer->FramesWritten(),
               static_cast<double>(rate), bytes / 1e6);
   std::fflush(stdout);

@@ -26,8 +26,6 @@ struct LiveGraphOptions {
   // TLS through the secure transport module, its trust store a PEM file (empty: the system's).
   bool secure = false;
   std::string trustStore;
-  // Bytes the device has sent, for the progress line (optional).
-  std::function<uint64_t()> deviceBytes;
 };
 
 // Logs in, runs live view for the given time and reports; 0 when frames were written.

@@ -13,10 +13,11 @@
 #include "pages_command.h"
 #include "playback_command.h"
 #include "qmx_command.h"
-#include "rtsp_command.h"
-#include "wzf_command.h"
+#include "rtp_command.h"
 #include "rtph264_command.h"
+#include "rtsp_command.h"
 #include "send_command.h"
+#include "wzf_command.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ const Command kCommands[] = {
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
+    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},
     {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 

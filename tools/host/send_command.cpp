@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graph_helpers.h"
 #include "lumora/lumora.h"
 #include "module_handle.h"
 #include "sound_source.h"
@@ -111,12 +112,6 @@ T* Query(IUnknown* object, REFIID iid) {
   T* out = nullptr;
   if (object != nullptr) object->QueryInterface(iid, reinterpret_cast<void**>(&out));
   return out;
-}
-
-template <class T>
-void Release(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
 }
 
 struct SendGraph {

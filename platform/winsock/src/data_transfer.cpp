@@ -56,7 +56,7 @@ int CheckReceiver(SocketRecord& record, const sockaddr* from, const int* fromlen
 // The one receive path. Returns the byte count, or SOCKET_ERROR with the last error set;
 // *truncated tells a datagram that did not fit (reported as WSAEMSGSIZE after the buffer
 // and the sender's address were filled, as Windows does).
-int Receive(SOCKET s, const std::vector<Slice>& slices, int flags, sockaddr* from,
+int Receive(SOCKET s, const Slice* slices, size_t count, int flags, sockaddr* from,
             int* fromlen) {
   auto record = lumora::winsock::KnownSocket(s);
   if (!record) return SOCKET_ERROR;
@@ -69,7 +69,7 @@ int Receive(SOCKET s, const std::vector<Slice>& slices, int flags, sockaddr* fro
   bool interrupted;
   {
     lumora::winsock::SocketCall call(record->fd);
-    received = lumora::posix::ReceiveMessage(record->fd, slices.data(), slices.size(),
+    received = lumora::posix::ReceiveMessage(record->fd, slices, count,
                                              PosixFlags(flags), &sender, &truncated);
     error = errno;
     interrupted = received <= 0 && call.Interrupted();
@@ -99,7 +99,7 @@ int SendError(const std::shared_ptr<SocketRecord>& record, int error) {
 }
 
 // The one send path.
-int Send(SOCKET s, const std::vector<Slice>& slices, int flags, const sockaddr* to, int tolen) {
+int Send(SOCKET s, const Slice* slices, size_t count, int flags, const sockaddr* to, int tolen) {
   auto record = lumora::winsock::KnownSocket(s);
   if (!record) return SOCKET_ERROR;
   if (flags & ~kSendFlags) return Fail(WSAEOPNOTSUPP);
@@ -114,7 +114,7 @@ int Send(SOCKET s, const std::vector<Slice>& slices, int flags, const sockaddr* 
   bool interrupted;
   {
     lumora::winsock::SocketCall call(record->fd);
-    sent = lumora::posix::SendMessage(record->fd, slices.data(), slices.size(), PosixFlags(flags),
+    sent = lumora::posix::SendMessage(record->fd, slices, count, PosixFlags(flags),
                                       to != nullptr ? &destination : nullptr);
     error = errno;
     interrupted = sent < 0 && call.Interrupted();
@@ -132,9 +132,10 @@ int Send(SOCKET s, const std::vector<Slice>& slices, int flags, const sockaddr* 
   return sent > INT_MAX ? INT_MAX : static_cast<int>(sent);
 }
 
-bool SlicesOf(const char* buf, int len, std::vector<Slice>* slices) {
+// The one-buffer forms keep their slice on the stack: no allocation per datagram.
+bool SliceOf(const char* buf, int len, Slice* slice) {
   if (len < 0 || (buf == nullptr && len > 0)) return false;
-  slices->push_back(Slice{const_cast<char*>(buf), static_cast<size_t>(len)});
+  *slice = Slice{const_cast<char*>(buf), static_cast<size_t>(len)};
   return true;
 }
 
@@ -161,29 +162,29 @@ bool Overlapped(LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE r
 }  // namespace
 
 int WSAAPI send(SOCKET s, const char* buf, int len, int flags) {
-  std::vector<Slice> slices;
-  if (!SlicesOf(buf, len, &slices)) return Fail(WSAEFAULT);
-  return Send(s, slices, flags, nullptr, 0);
+  Slice slice;
+  if (!SliceOf(buf, len, &slice)) return Fail(WSAEFAULT);
+  return Send(s, &slice, 1, flags, nullptr, 0);
 }
 
 int WSAAPI sendto(SOCKET s, const char* buf, int len, int flags, const struct sockaddr* to,
                   int tolen) {
-  std::vector<Slice> slices;
-  if (!SlicesOf(buf, len, &slices)) return Fail(WSAEFAULT);
-  return Send(s, slices, flags, to, tolen);
+  Slice slice;
+  if (!SliceOf(buf, len, &slice)) return Fail(WSAEFAULT);
+  return Send(s, &slice, 1, flags, to, tolen);
 }
 
 int WSAAPI recv(SOCKET s, char* buf, int len, int flags) {
-  std::vector<Slice> slices;
-  if (!SlicesOf(buf, len, &slices)) return Fail(WSAEFAULT);
-  return Receive(s, slices, flags, nullptr, nullptr);
+  Slice slice;
+  if (!SliceOf(buf, len, &slice)) return Fail(WSAEFAULT);
+  return Receive(s, &slice, 1, flags, nullptr, nullptr);
 }
 
 int WSAAPI recvfrom(SOCKET s, char* buf, int len, int flags, struct sockaddr* from,
                     int* fromlen) {
-  std::vector<Slice> slices;
-  if (!SlicesOf(buf, len, &slices)) return Fail(WSAEFAULT);
-  return Receive(s, slices, flags, from, fromlen);
+  Slice slice;
+  if (!SliceOf(buf, len, &slice)) return Fail(WSAEFAULT);
+  return Receive(s, &slice, 1, flags, from, fromlen);
 }
 
 int WSAAPI WSASend(SOCKET s, LPWSABUF lpBuffers, DWORD dwBufferCount,
@@ -200,7 +201,8 @@ int WSAAPI WSASendTo(SOCKET s, LPWSABUF lpBuffers, DWORD dwBufferCount,
   if (Overlapped(lpOverlapped, lpCompletionRoutine)) return Fail(WSAEOPNOTSUPP);
   std::vector<Slice> slices;
   if (!SlicesOf(lpBuffers, dwBufferCount, &slices)) return Fail(WSAEFAULT);
-  return Finish(Send(s, slices, static_cast<int>(dwFlags), lpTo, iTolen), lpNumberOfBytesSent);
+  return Finish(Send(s, slices.data(), slices.size(), static_cast<int>(dwFlags), lpTo, iTolen),
+                lpNumberOfBytesSent);
 }
 
 int WSAAPI WSARecv(SOCKET s, LPWSABUF lpBuffers, DWORD dwBufferCount,
@@ -219,7 +221,7 @@ int WSAAPI WSARecvFrom(SOCKET s, LPWSABUF lpBuffers, DWORD dwBufferCount,
   std::vector<Slice> slices;
   if (!SlicesOf(lpBuffers, dwBufferCount, &slices)) return Fail(WSAEFAULT);
   const int flags = static_cast<int>(*lpFlags) & ~MSG_PARTIAL;
-  const int result = Receive(s, slices, flags, lpFrom, lpFromlen);
+  const int result = Receive(s, slices.data(), slices.size(), flags, lpFrom, lpFromlen);
   *lpFlags = 0;
   return Finish(result, lpNumberOfBytesRecvd);
 }

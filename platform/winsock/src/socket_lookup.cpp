@@ -5,8 +5,24 @@
 
 namespace lumora::winsock {
 
+namespace {
+
+// The record of a socket this layer made, or nothing (also for a socket made elsewhere). Such a
+// socket keeps its descriptor until closesocket removes the record, so it is found without a
+// system call (every datagram a receiver reads passes here); one made elsewhere is checked each
+// time, as its descriptor may have been closed and reused around closesocket.
+std::shared_ptr<SocketRecord> MadeHere(int fd) {
+  if (fd < 0) return nullptr;
+  std::lock_guard guard(WinsockLock());
+  auto record = FindSocket(fd);
+  return record && record->made_here ? record : nullptr;
+}
+
+}  // namespace
+
 int SocketDescriptor(SOCKET s) {
   const int fd = DescriptorOf(s);
+  if (MadeHere(fd)) return fd;
   uint64_t identity = 0;
   if (fd >= 0 && posix::SocketIdentity(fd, &identity)) return fd;
   Fail(WSAENOTSOCK);
@@ -15,6 +31,7 @@ int SocketDescriptor(SOCKET s) {
 
 std::shared_ptr<SocketRecord> KnownSocket(SOCKET s) {
   const int fd = DescriptorOf(s);
+  if (auto record = MadeHere(fd)) return record;
   uint64_t identity = 0;
   if (fd < 0 || !posix::SocketIdentity(fd, &identity)) {
     Fail(WSAENOTSOCK);

@@ -45,6 +45,7 @@ std::shared_ptr<SocketRecord> AddSocket(int fd, int type, posix::Family family) 
   uint64_t identity = 0;
   posix::SocketIdentity(fd, &identity);
   auto record = std::make_shared<SocketRecord>(fd, identity);
+  record->made_here = true;
   record->family = family;
   record->events.SetPhase(PhaseOfType(type));
   Table()[fd] = record;

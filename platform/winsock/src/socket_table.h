@@ -24,6 +24,9 @@ struct SocketRecord {
   // Tells this socket from a later one on the same descriptor, after a close() that went
   // around closesocket (a WinINet request's socket, closed by libcurl).
   const uint64_t identity;
+  // Made by this layer (socket, WSASocket, accept): such a socket keeps its descriptor until
+  // closesocket removes the record, so calls on it need not ask Linux what the descriptor holds.
+  bool made_here = false;
   posix::Family family = posix::Family::Unspecified;
   bool bound = false;
   bool send_shut = false;

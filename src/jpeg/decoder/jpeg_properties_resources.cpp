@@ -50,8 +50,6 @@ const lumora::StringTableEntry kRawDataReceiverStrings[] = {{kRawDataReceiverTit
 
 }  // namespace
 
-HINSTANCE PageResourceInstance() { return g_hInst != nullptr ? g_hInst : GetModuleHandleA(nullptr); }
-
 void RegisterJpegDecoderPageResources(HINSTANCE module) {
   lumora::RegisterDialogTemplate(module, MAKEINTRESOURCEA(kJpegDecoderDialog),
                                  PageTemplate(kJpegDecoderControls, 250, 80));

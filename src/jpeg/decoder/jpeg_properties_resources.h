@@ -6,15 +6,15 @@
 
 #include <windows.h>
 
+#include "common/page_layout.h"
+
 // Dialog resource and title string numbers of the two pages.
 constexpr int kJpegDecoderDialog = 101;
 constexpr int kJpegDecoderTitle = 1002;
 constexpr int kRawDataReceiverDialog = 28444;
 constexpr int kRawDataReceiverTitle = 1003;
 
-// The instance the class library finds a page's resources under: the module recorded at
-// load (g_hInst) or, when the pages are linked into a program, the program itself.
-HINSTANCE PageResourceInstance();
+using lumora::pages::PageResourceInstance;
 
 void RegisterJpegDecoderPageResources(HINSTANCE module);
 void RegisterRawDataReceiverPageResources(HINSTANCE module);

@@ -1,9 +1,11 @@
 // The JPEG HTTP receiver's session with the device: the request builders, login, logout and
 // the settings map.
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "common/login_answer.h"
+#include "common/recorder_login.h"
 #include "common/session_request.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
 #include "jpeg/http_receiver/jpeg_http_receiver_access.h"
@@ -55,30 +57,52 @@ void CJpegHttpReceiverFilter::RefreshSettings() {
   FetchSettings(TRUE);
 }
 
+namespace {
+
+// The recorder login's requests on the JPEG receiver's command client.
+class JpegLoginRequests final : public IRecorderLoginRequests {
+ public:
+  JpegLoginRequests(std::function<BOOL(const CString&, BOOL, BOOL, CommandAnswer*)> send, JpegReceiverState* state,
+                    std::function<BOOL()> fetch)
+      : send_(std::move(send)), state_(state), fetch_(std::move(fetch)) {}
+  BOOL SendLoginRequest(const CString& url, BOOL session, BOOL login, CommandAnswer* answer) override {
+    return send_(url, session, login, answer);
+  }
+  void StoreLoginKey(const CString& key) override {
+    CAutoLock guard(&state_->settingsLock);
+    state_->settings.loginKey = key;
+  }
+  void StoreSessionId(const CString& identifier) override {
+    CAutoLock guard(&state_->settingsLock);
+    state_->settings.sessionId = identifier;
+  }
+  BOOL FetchParameterPage() override { return fetch_(); }
+
+ private:
+  std::function<BOOL(const CString&, BOOL, BOOL, CommandAnswer*)> send_;
+  JpegReceiverState* state_;
+  std::function<BOOL()> fetch_;
+};
+
+}  // namespace
+
 HRESULT CJpegHttpReceiverFilter::RecorderLogin() {
   const JpegReceiverSettings settings = m_state->SettingsSnapshot();
-  CString sessionId = settings.sessionId;
-  const CString& loginPageUrl = settings.loginPageUrl;
-  const CString& loginUrl = settings.loginUrl;
-  const CString& settingsUrl = settings.settingsUrl;
-  CommandAnswer answer;
-  if (sessionId.IsEmpty() && !loginPageUrl.IsEmpty()) {
-    if (!BuildSessionRequest(loginPageUrl, &answer.size, answer.text.get(), TRUE, FALSE, FALSE)) return E_FAIL;
-    CString found;
-    CAutoLock guard(&m_state->settingsLock);
-    if (FindLoginKey(answer.text.get(), &found)) m_state->settings.loginKey = found;
-    if (FindSessionIdentifier(answer.text.get(), &found)) m_state->settings.sessionId = sessionId = found;
+  RecorderLoginUrls urls;
+  urls.sessionId = settings.sessionId;
+  urls.loginPageUrl = settings.loginPageUrl;
+  urls.loginUrl = settings.loginUrl;
+  urls.parameterUrl = settings.settingsUrl;
+  JpegLoginRequests requests(
+      [this](const CString& url, BOOL session, BOOL login, CommandAnswer* answer) {
+        return BuildSessionRequest(url, &answer->size, answer->text.get(), session, login, FALSE);
+      },
+      m_state, [this] { return FetchSettings(TRUE); });
+  switch (RunRecorderLogin(urls, &requests)) {
+    case RecorderLoginResult::kLoggedIn: return S_OK;
+    case RecorderLoginResult::kParameterPageFailed: return S_FALSE;
+    default: return E_FAIL;
   }
-  if (sessionId.IsEmpty() && !loginUrl.IsEmpty()) {
-    // The credentials go out scrambled under the key the login page gave.
-    if (!BuildSessionRequest(loginUrl, &answer.size, answer.text.get(), FALSE, TRUE, FALSE)) return E_FAIL;
-    CString found;
-    if (!FindSessionIdentifier(answer.text.get(), &found)) return E_FAIL;
-    CAutoLock guard(&m_state->settingsLock);
-    m_state->settings.sessionId = found;
-  }
-  if (settingsUrl.IsEmpty()) return S_OK;
-  return FetchSettings(TRUE) ? S_OK : S_FALSE;
 }
 
 HRESULT CJpegHttpReceiverFilter::CameraLogin() {

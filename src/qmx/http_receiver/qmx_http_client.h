@@ -16,5 +16,13 @@ class CQMX_HttpClient : public CHttpClientBase {
   BOOL SendRequestStep(CHttpFile* request, BOOL setError) override {
     return SendRequestWithTimeout(request, this, setError);
   }
-  LONG OpenFailureCode(LONG failedStep) const override { return failedStep; }
+  void NoteOpenFailure(HttpOpenFailure failure) override {
+    switch (failure) {
+      case HttpOpenFailure::kNoSession: m_lastError = kHttpErrorNoSession; break;
+      case HttpOpenFailure::kNoUrl:
+      case HttpOpenFailure::kNoObject: m_lastError = kHttpErrorUrl; break;
+      case HttpOpenFailure::kNoConnection: m_lastError = kHttpErrorOpen; break;
+      case HttpOpenFailure::kNoRequest: m_lastError = kHttpErrorRequest; break;
+    }
+  }
 };

@@ -31,14 +31,14 @@ void UdpAddress::HostText(char* text, size_t size) const {
   if (address == nullptr || inet_ntop(Family(), address, text, size) == nullptr) text[0] = '\0';
 }
 
-BOOL ResolveUdpDestination(const char* text, WORD port, UdpAddress* out, int* error) {
+BOOL ResolveUdpDestination(const char* text, WORD port, UdpAddress* out, int* error, int family) {
   *error = 0;
   if (text == nullptr || text[0] == '\0') {
     *error = WSAHOST_NOT_FOUND;
     return FALSE;
   }
   ADDRINFOA hints{};
-  hints.ai_family = AF_UNSPEC;
+  hints.ai_family = family == AF_INET || family == AF_INET6 ? family : AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
   ADDRINFOA* list = nullptr;
   const int resolved = getaddrinfo(text, nullptr, &hints, &list);
@@ -124,4 +124,14 @@ BOOL JoinMulticastGroup(SOCKET socket, const UdpAddress& group) {
   request.imr_multiaddr = reinterpret_cast<const SOCKADDR_IN*>(&group.storage)->sin_addr;
   request.imr_interface.s_addr = htonl(INADDR_ANY);
   return setsockopt(socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&request), sizeof request) == 0;
+}
+
+BOOL JoinMulticastGroupText(SOCKET socket, int family, const char* group) {
+  UdpAddress address;
+  int error = 0;
+  if (!ResolveUdpDestination(group, 0, &address, &error, family)) {
+    WSASetLastError(error != 0 ? error : WSAHOST_NOT_FOUND);
+    return FALSE;
+  }
+  return JoinMulticastGroup(socket, address);
 }

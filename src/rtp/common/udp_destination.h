@@ -1,7 +1,7 @@
-// Plain steps for the UDP sockets of the RTP filters' channels, family-neutral: a destination
-// text resolved once into an address, the multicast time to live or hop limit of the socket's
-// family, binding the unspecified address, and joining a group. The receivers' channels can
-// take the same steps.
+// Plain steps for the UDP sockets of the RTP filters' channels (the sender's and the
+// receivers'), family-neutral: a destination text resolved once into an address, the multicast
+// time to live or hop limit of the socket's family, binding the unspecified address, and
+// joining a group.
 #pragma once
 
 #include <winsock2.h>
@@ -22,10 +22,10 @@ struct UdpAddress {
   void HostText(char* text, size_t size) const;
 };
 
-// Name resolution of `text` (a numeric address or a host name), any family, datagram sockets:
-// the first IPv4 or IPv6 result, with `port`. FALSE with *error (WSAGetLastError's code or the
-// resolver's) when there is none.
-BOOL ResolveUdpDestination(const char* text, WORD port, UdpAddress* out, int* error);
+// Name resolution of `text` (a numeric address or a host name), datagram sockets: the first
+// IPv4 or IPv6 result (or only those of `family` when it is AF_INET or AF_INET6), with `port`.
+// FALSE with *error (WSAGetLastError's code or the resolver's) when there is none.
+BOOL ResolveUdpDestination(const char* text, WORD port, UdpAddress* out, int* error, int family = AF_UNSPEC);
 
 // From a received datagram's source.
 BOOL UdpAddressFrom(const SOCKADDR* from, int length, UdpAddress* out);
@@ -44,3 +44,6 @@ BOOL BindUnspecifiedAddress(SOCKET socket, int family, WORD port);
 
 // IP_ADD_MEMBERSHIP (interface any) or IPV6_ADD_MEMBERSHIP (interface 0) for the group.
 BOOL JoinMulticastGroup(SOCKET socket, const UdpAddress& group);
+// The group text resolved in the socket's `family` and joined as above; FALSE (WSAGetLastError
+// set) when it does not resolve or the join fails.
+BOOL JoinMulticastGroupText(SOCKET socket, int family, const char* group);

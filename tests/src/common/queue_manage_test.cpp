@@ -48,6 +48,35 @@ TEST(QueueManage, EventIsSetExactlyWhileNotEmpty) {
   EXPECT_EQ(queue.NumOfData(), 0);
 }
 
+TEST(QueueManage, PutManyAppendsInOrderBehindWhatIsQueued) {
+  CQueueManage queue;
+  queue.PutData(Buffer(1), 4, 1);
+  const CQueueManage::Entry burst[3] = {{Buffer(2), 4, 2}, {Buffer(3), 4, 3}, {Buffer(4), 4, 4}};
+  EXPECT_EQ(queue.PutMany(burst, 3), 0);
+  EXPECT_EQ(queue.PutMany(burst, 0), 0);
+  EXPECT_EQ(queue.NumOfData(), 4);
+  for (BYTE expected = 1; expected <= 4; ++expected) {
+    BYTE* data = nullptr;
+    DWORD_PTR size = 0, extra = 0;
+    EXPECT_TRUE(EventSet(queue));
+    queue.GetData(&data, &size, &extra);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[0], expected);
+    EXPECT_EQ(extra, expected);
+    delete[] data;
+  }
+  EXPECT_FALSE(EventSet(queue));
+  // Into an empty queue the burst raises the event.
+  const CQueueManage::Entry one[1] = {{Buffer(5), 4, 5}};
+  queue.PutMany(one, 1);
+  EXPECT_TRUE(EventSet(queue));
+  BYTE* tail = nullptr;
+  DWORD_PTR size = 0, extra = 0;
+  queue.PeekTail(&tail, &size, &extra);
+  EXPECT_EQ(tail[0], 5);
+  queue.RemoveAll();
+}
+
 TEST(QueueManage, PeekHeadAndTail) {
   CQueueManage queue;
   BYTE* data = nullptr;

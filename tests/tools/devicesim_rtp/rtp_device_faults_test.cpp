@@ -140,14 +140,26 @@ TEST(RtpFaults, SecondSourceAddressOrPort) {
     ASSERT_TRUE(rig.opened);
     rig.device.Faults().secondSourceEvery = c.every;
     const devicesim::RtpStreamInfo info = rig.device.Stream(rig.port);
-    // Skip what left before the switch.
-    rig.Take(5);
-    int second = 0;
-    std::vector<Datagram> taken = rig.Take(24);
+    const auto fromSecondSource = [&](const Datagram& d) {
+      return c.family == AF_INET ? d.from == "127.0.0.2" : d.fromPort == info.secondPort;
+    };
+    // Skip what left before the switch (on a loaded machine any number may wait in the socket):
+    // the count starts at the first datagram from the second source.
+    std::vector<Datagram> taken;
+    Datagram first;
+    for (int skipped = 0; skipped < 500 && rig.rtp.Receive(&first, kPatience); ++skipped) {
+      if (fromSecondSource(first)) {
+        taken.push_back(first);
+        break;
+      }
+    }
+    ASSERT_EQ(taken.size(), 1u) << "no datagram from the second source";
+    for (const Datagram& d : rig.Take(23)) taken.push_back(d);
     ASSERT_EQ(taken.size(), 24u);
+    int second = 0;
     for (const Datagram& d : taken) {
       EXPECT_EQ(rtptest::ReadRtp(d.bytes).ssrc, info.ssrc);
-      const bool fromSecond = c.family == AF_INET ? d.from == "127.0.0.2" : d.fromPort == info.secondPort;
+      const bool fromSecond = fromSecondSource(d);
       if (c.family == AF_INET6) {
         EXPECT_EQ(d.from, "::1");
       }

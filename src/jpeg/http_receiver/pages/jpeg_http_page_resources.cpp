@@ -9,9 +9,13 @@
 #include "jpeg/http_receiver/pages/jpeg_http_pages_fields.h"
 
 using namespace jpeghttppage;
-using namespace pagelayout;
 
 namespace {
+
+using lumora::pages::Control;
+using lumora::pages::Kind;
+using lumora::pages::LabelledField;
+using lumora::pages::Layout;
 
 const LabelledField kConnectionFields[] = {
     {11027, "HTTP port:", 0}, {11031, "Retry count:", 0},         {11032, "Retry interval:", 0},
@@ -44,6 +48,10 @@ const char* const kDirectionTexts[] = {"None", "Forward", "Backward"};
 const int kBlackWhiteIds[] = {11055, 11056, 11057, 11058, 11059};
 const char* const kBlackWhiteTexts[] = {"0", "1", "2", "3", "4"};
 
+struct ButtonEntry {
+  int id;
+  const char* text;
+};
 const ButtonEntry kButtons[] = {
     {kLoginButton, "Login"},          {kLogoutButton, "Logout"},           {kStartLiveButton, "Start live"},
     {kStopLiveButton, "Stop live"},   {kAliveCheckButton, "Alive check"},  {kMaskButton, "Set mask"},
@@ -68,8 +76,16 @@ std::vector<Control> SenderControls() {
   layout.Fields(kPlaybackFields);
   layout.Radios("Black and white", kBlackWhiteIds, kBlackWhiteTexts, 5, 30);
   layout.Field({kStatusText, "Status:", ES_READONLY});
-  const LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
-  layout.ButtonRows(kButtons, top, 603);
+  LONG top = std::max(columnsBottom, std::max(urlBottom, layout.Top())) + 4;
+  LONG left = 7;
+  for (const ButtonEntry& button : kButtons) {
+    if (left + 64 > 603) {
+      left = 7;
+      top += 18;
+    }
+    layout.Button(button.id, button.text, left, top, 64);
+    left += 66;
+  }
   return layout.Controls();
 }
 
@@ -96,11 +112,11 @@ const lumora::StringTableEntry kReceiverStrings[] = {{kJpegHttpReceiverTitle, "J
 
 // The tables are copied when registered, so they are built afresh each time.
 void RegisterJpegHttpSenderPageResources(HINSTANCE module) {
-  Register(module, kJpegHttpSenderDialog, SenderControls(), 610, 330);
+  lumora::pages::RegisterPageTemplate(module, kJpegHttpSenderDialog, SenderControls(), 610, 330);
   lumora::RegisterStringTable(module, kSenderStrings, 1);
 }
 
 void RegisterJpegHttpReceiverPageResources(HINSTANCE module) {
-  Register(module, kJpegHttpReceiverDialog, ReceiverControls(), 245, 160);
+  lumora::pages::RegisterPageTemplate(module, kJpegHttpReceiverDialog, ReceiverControls(), 245, 160);
   lumora::RegisterStringTable(module, kReceiverStrings, 1);
 }

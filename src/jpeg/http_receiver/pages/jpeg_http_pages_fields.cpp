@@ -68,19 +68,19 @@ const SenderText kSenderTexts[] = {
     {11052, &S::get_BlackWhiteUrl, &S::put_BlackWhiteUrl},
 };
 
-using pagefields::Find;
-using pagefields::Table;
-
 }  // namespace
 
-const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id) { return Find(kReceiverNumbers, id); }
-const TextField<IJpegHttpReceiver>* FindReceiverText(int id) { return Find(kReceiverTexts, id); }
-const NumberField<IJpegHttpSender>* FindSenderNumber(int id) { return Find(kSenderNumbers, id); }
-const TextField<IJpegHttpSender>* FindSenderText(int id) { return Find(kSenderTexts, id); }
+using lumora::pages::FindField;
+using lumora::pages::TableOf;
 
-FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers() { return Table(kReceiverNumbers); }
-FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts() { return Table(kReceiverTexts); }
-FieldTable<NumberField<IJpegHttpSender>> SenderNumbers() { return Table(kSenderNumbers); }
-FieldTable<TextField<IJpegHttpSender>> SenderTexts() { return Table(kSenderTexts); }
+const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id) { return FindField(TableOf(kReceiverNumbers), id); }
+const TextField<IJpegHttpReceiver>* FindReceiverText(int id) { return FindField(TableOf(kReceiverTexts), id); }
+const NumberField<IJpegHttpSender>* FindSenderNumber(int id) { return FindField(TableOf(kSenderNumbers), id); }
+const TextField<IJpegHttpSender>* FindSenderText(int id) { return FindField(TableOf(kSenderTexts), id); }
+
+FieldTable<NumberField<IJpegHttpReceiver>> ReceiverNumbers() { return TableOf(kReceiverNumbers); }
+FieldTable<TextField<IJpegHttpReceiver>> ReceiverTexts() { return TableOf(kReceiverTexts); }
+FieldTable<NumberField<IJpegHttpSender>> SenderNumbers() { return TableOf(kSenderNumbers); }
+FieldTable<TextField<IJpegHttpSender>> SenderTexts() { return TableOf(kSenderTexts); }
 
 }  // namespace jpeghttppage

@@ -59,12 +59,12 @@ constexpr int kDirectionBackward = 11044;
 constexpr int kBlackWhiteFirst = 11055;
 constexpr int kBlackWhiteLast = 11059;
 
-using pagefields::FieldTable;
-using pagefields::kTextSize;
-using pagefields::NumberField;
-using pagefields::ReadNumber;
-using pagefields::ShowNumber;
-using pagefields::TextField;
+using lumora::pages::FieldTable;
+using lumora::pages::kTextSize;
+using lumora::pages::NumberField;
+using lumora::pages::ReadNumber;
+using lumora::pages::ShowNumber;
+using lumora::pages::TextField;
 
 // Null when `id` is no such field of that page.
 const NumberField<IJpegHttpReceiver>* FindReceiverNumber(int id);

@@ -13,8 +13,8 @@ using namespace jpeghttppage;
 
 namespace {
 
-using pagefields::CheckInRun;
-using pagefields::RadioRun;
+using lumora::pages::CheckInRun;
+using lumora::pages::RadioRun;
 
 const int kProxyIds[] = {kProxySystem, kProxyDirect, kProxyNamed};
 const int kDirectionIds[] = {kDirectionNone, kDirectionForward, kDirectionBackward};
@@ -100,7 +100,7 @@ void CJpegHTTPSenderProperties::ShowProxyMode(HWND hwnd, LONG mode) {
 }
 
 void CJpegHTTPSenderProperties::FillControls(HWND hwnd) {
-  pagefields::ShowFields(hwnd, m_pSender, SenderNumbers(), SenderTexts());
+  lumora::pages::ShowFields(hwnd, m_pSender, SenderNumbers(), SenderTexts());
   LONG mode = 0, direction = 0;
   m_pSender->get_ProxyMode(&mode);
   ShowProxyMode(hwnd, mode);
@@ -126,7 +126,7 @@ void CJpegHTTPSenderProperties::FillDefaults(HWND hwnd) {
 // Unlike the receiver page the field is not read back: it keeps what was typed even when the
 // filter refused it, and an entry that is no number is sent as 0.
 bool CJpegHTTPSenderProperties::WriteField(HWND hwnd, int id) {
-  if (!pagefields::WriteField(hwnd, m_pSender, FindSenderNumber(id), FindSenderText(id))) {
+  if (!lumora::pages::WriteField(hwnd, m_pSender, FindSenderNumber(id), FindSenderText(id))) {
     if (id != kPlaySpeed) return false;
     char text[kTextSize] = {};
     GetDlgItemTextA(hwnd, id, text, kTextSize);

@@ -12,10 +12,10 @@
 #include "qmx/http_receiver/pages/qmx_receiver_page_controls.h"
 
 using namespace qmxpage;
-using pagefields::CheckInRun;
-using pagefields::kTextSize;
-using pagefields::RadioRun;
-using pagefields::ShowNumber;
+using lumora::pages::CheckInRun;
+using lumora::pages::kTextSize;
+using lumora::pages::RadioRun;
+using lumora::pages::ShowNumber;
 
 namespace {
 
@@ -93,7 +93,7 @@ void CQmxHttpReceiverProperties::ShowProxyMode(HWND hwnd, LONG mode) {
 }
 
 void CQmxHttpReceiverProperties::FillControls(HWND hwnd) {
-  pagefields::ShowFields(hwnd, m_pReceiver, NumberFields(), TextFields());
+  lumora::pages::ShowFields(hwnd, m_pReceiver, NumberFields(), TextFields());
   LONG mode = 0, direction = 0, readMode = 0;
   m_pReceiver->get_ProxyMode(&mode);
   ShowProxyMode(hwnd, mode);
@@ -113,7 +113,7 @@ void CQmxHttpReceiverProperties::FillControls(HWND hwnd) {
 // A number field is read unsigned, and a text that is no number reads as 0; the setter's
 // result is not looked at.
 bool CQmxHttpReceiverProperties::WriteField(HWND hwnd, int id) {
-  if (!pagefields::WriteField(hwnd, m_pReceiver, FindNumberField(id), FindTextField(id))) {
+  if (!lumora::pages::WriteField(hwnd, m_pReceiver, FindNumberField(id), FindTextField(id))) {
     if (id != kPlaySpeed) return id == kPlayTime || id == kMaskText;  // read by their buttons
     char text[kTextSize] = {};
     GetDlgItemTextA(hwnd, id, text, kTextSize);

@@ -48,10 +48,10 @@ const char* const kPlayModeNames[] = {"STOP", "PLAY", "BACKWARD", "FAST FORWARD"
 
 }  // namespace
 
-pagefields::FieldTable<NumberField> NumberFields() { return pagefields::Table(kNumbers); }
-pagefields::FieldTable<TextField> TextFields() { return pagefields::Table(kTexts); }
-const NumberField* FindNumberField(int id) { return pagefields::Find(kNumbers, id); }
-const TextField* FindTextField(int id) { return pagefields::Find(kTexts, id); }
+lumora::pages::FieldTable<NumberField> NumberFields() { return lumora::pages::TableOf(kNumbers); }
+lumora::pages::FieldTable<TextField> TextFields() { return lumora::pages::TableOf(kTexts); }
+const NumberField* FindNumberField(int id) { return lumora::pages::FindField(lumora::pages::TableOf(kNumbers), id); }
+const TextField* FindTextField(int id) { return lumora::pages::FindField(lumora::pages::TableOf(kTexts), id); }
 
 const char* PlayModeName(LONG mode) { return mode >= 0 && mode <= 5 ? kPlayModeNames[mode] : "UNKNOWN"; }
 

@@ -47,11 +47,11 @@ constexpr int kDirectionReverse = 11040;
 constexpr int kReadModeFirst = 11041;
 constexpr int kReadModeSecond = 11042;
 
-using NumberField = pagefields::NumberField<IQmxHttpReceiver>;
-using TextField = pagefields::TextField<IQmxHttpReceiver>;
+using NumberField = lumora::pages::NumberField<IQmxHttpReceiver>;
+using TextField = lumora::pages::TextField<IQmxHttpReceiver>;
 
-pagefields::FieldTable<NumberField> NumberFields();
-pagefields::FieldTable<TextField> TextFields();
+lumora::pages::FieldTable<NumberField> NumberFields();
+lumora::pages::FieldTable<TextField> TextFields();
 const NumberField* FindNumberField(int id);
 const TextField* FindTextField(int id);
 

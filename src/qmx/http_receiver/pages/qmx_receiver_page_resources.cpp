@@ -6,7 +6,7 @@
 #include "jpeg/decoder/jpeg_properties_resources.h"
 #include "qmx/http_receiver/pages/qmx_receiver_page_controls.h"
 
-using namespace pagelayout;
+using namespace lumora::pages;
 using namespace qmxpage;
 
 namespace {
@@ -76,6 +76,6 @@ const lumora::StringTableEntry kStrings[] = {{kTitle, "QMX HTTP Receiver"}};
 
 // The tables are copied when registered, so they are built afresh each time.
 void RegisterQmxReceiverPageResources(HINSTANCE module) {
-  Register(module, kDialog, PageControls(), 610, 360);
+  RegisterPageTemplate(module, kDialog, PageControls(), 610, 360);
   lumora::RegisterStringTable(module, kStrings, 1);
 }

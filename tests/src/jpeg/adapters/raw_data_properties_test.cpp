@@ -31,7 +31,7 @@ class RawDataPage : public GraphTest {
   void SetUp() override {
     GraphTest::SetUp();
     lumora::platform::SetDriveRootForTesting(folder_.Path() + "/drives");
-    module_ = std::make_unique<RegisteredModule>(std::initializer_list<CLSID>{CLSID_RawDataReceiverPropertyPage});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_RawDataReceiverPropertyPage});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
     HRESULT hr = E_FAIL;
     receiver_ = Add(static_cast<CRawDataReceiver*>(CRawDataReceiver::CreateInstance(nullptr, &hr)), u"Receiver");
@@ -67,7 +67,7 @@ class RawDataPage : public GraphTest {
 
   std::string Text(lumora::PropertyFramePage& page, int id) { return page.Driver().ReadBack(id)->text; }
 
-  std::unique_ptr<RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   CRawDataReceiver* receiver_ = nullptr;
   CaptureSink* sink_ = nullptr;
   lumora::PropertyFrame frame_;

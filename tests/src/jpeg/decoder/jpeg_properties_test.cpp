@@ -102,7 +102,7 @@ class DecoderPage : public GraphTest {
     GraphTest::TearDown();
   }
   bool module_ok() {
-    module_ = std::make_unique<RegisteredModule>(std::initializer_list<CLSID>{CLSID_JpegDecoderPropertyPage});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_JpegDecoderPropertyPage});
     return module_->ok();
   }
   lumora::PropertyFramePage& Open(IUnknown* object) {
@@ -113,7 +113,7 @@ class DecoderPage : public GraphTest {
     return page;
   }
 
-  std::unique_ptr<RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   RecordingDecoder recording_;  // outlives the frame, which TearDown closes
   lumora::PropertyFrame frame_;
 };

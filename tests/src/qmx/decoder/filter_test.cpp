@@ -154,7 +154,7 @@ TEST_F(Filter, DefaultsAreTheOnesHostsExpect) {
 
 // A host reaches entries 5 and 6 through the registry, as any class of the module.
 TEST_F(Filter, TheModuleServesTheDecoderAndItsPage) {
-  jpegtest::RegisteredModule module({CLSID_QmxDecoder, CLSID_QmxDecoderProperties});
+  lumora::test::RegisteredModule module({CLSID_QmxDecoder, CLSID_QmxDecoderProperties});
   ASSERT_TRUE(module.ok());
   IBaseFilter* filter = nullptr;
   ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QmxDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,

@@ -83,7 +83,7 @@ class DecoderPage : public DecoderGraph {
  protected:
   void SetUp() override {
     DecoderGraph::SetUp();
-    module_ = std::make_unique<jpegtest::RegisteredModule>(std::initializer_list<CLSID>{CLSID_QmxDecoderProperties});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_QmxDecoderProperties});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
   }
   void TearDown() override {
@@ -99,7 +99,7 @@ class DecoderPage : public DecoderGraph {
     return page;
   }
 
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   RecordingDecoder recording_;  // outlives the frame, which TearDown closes
   lumora::PropertyFrame frame_;
 };

@@ -29,7 +29,7 @@ class QmxPage : public RecorderTest {
  protected:
   void SetUp() override {
     RecorderTest::SetUp();
-    module_ = std::make_unique<jpegtest::RegisteredModule>(std::initializer_list<CLSID>{CLSID_QmxHttpReceiverProperties});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_QmxHttpReceiverProperties});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
     StartRecorder();
     MakeReceiver();
@@ -63,7 +63,7 @@ class QmxPage : public RecorderTest {
     return value;
   }
 
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   lumora::PropertyFrame frame_;
 };
 

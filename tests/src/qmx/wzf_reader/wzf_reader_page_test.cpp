@@ -22,7 +22,7 @@ class ReaderPage : public ReaderTest {
  protected:
   void SetUp() override {
     ReaderTest::SetUp();
-    module_ = std::make_unique<jpegtest::RegisteredModule>(std::initializer_list<CLSID>{CLSID_WzfFileReaderPropertyPage});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_WzfFileReaderPropertyPage});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
   }
   void TearDown() override {
@@ -48,7 +48,7 @@ class ReaderPage : public ReaderTest {
     return direction;
   }
 
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   lumora::PropertyFrame frame_;
 };
 

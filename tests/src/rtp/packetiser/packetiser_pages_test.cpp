@@ -24,7 +24,7 @@ class PacketiserPages : public rtp_test::RtpGraphTest {
  protected:
   void SetUp() override {
     RtpGraphTest::SetUp();
-    module_ = std::make_unique<jpegtest::RegisteredModule>(
+    module_ = std::make_unique<lumora::test::RegisteredModule>(
         std::initializer_list<CLSID>{CLSID_G726RtpSphPropertyPage, CLSID_G726RtpSphPropertyPageLog});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
     HRESULT hr = E_FAIL;
@@ -48,7 +48,7 @@ class PacketiserPages : public rtp_test::RtpGraphTest {
     ASSERT_TRUE(page.Driver().Focus(next));
   }
 
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   CG726RTPSPH* packetiser_ = nullptr;
   lumora::PropertyFrame frame_;
 };

@@ -24,7 +24,7 @@ class ReceiverPage : public ::testing::Test {
   void SetUp() override {
     lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
     CoInitialize(nullptr);
-    module_ = std::make_unique<jpegtest::RegisteredModule>(std::initializer_list<CLSID>{CLSID_RtspReceiverPropertyPage});
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{CLSID_RtspReceiverPropertyPage});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
     HRESULT hr = S_OK;
     filter_ = static_cast<CRTSPReceiver*>(CRTSPReceiver::CreateInstance(nullptr, &hr));
@@ -54,7 +54,7 @@ class ReceiverPage : public ::testing::Test {
   }
 
   lumora::test::TempFolder folder_{"lumora-rtsp-page-"};
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   lumora::PropertyFrame frame_;
   CRTSPReceiver* filter_ = nullptr;
   IRTSPReceiver* receiver_ = nullptr;

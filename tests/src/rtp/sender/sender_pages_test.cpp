@@ -28,7 +28,7 @@ class SenderPages : public SenderTest {
  protected:
   void SetUp() override {
     SenderTest::SetUp();
-    module_ = std::make_unique<jpegtest::RegisteredModule>(std::initializer_list<CLSID>{
+    module_ = std::make_unique<lumora::test::RegisteredModule>(std::initializer_list<CLSID>{
         CLSID_DovlRtpSenderPropertyPageRtp, CLSID_DovlRtpSenderPropertyPageRtcp, CLSID_DovlRtpSenderPropertyPageLog});
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
   }
@@ -49,7 +49,7 @@ class SenderPages : public SenderTest {
     ASSERT_TRUE(page.Driver().Focus(next));
   }
 
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   lumora::PropertyFrame frame_;
 };
 

@@ -59,6 +59,34 @@ TEST(UdpDestination, ResolvesEitherFamilyWithThePort) {
   EXPECT_FALSE(ResolveUdpDestination("", 1, &address, &error));
 }
 
+// A socket's family asks for that family's result only: a receiver's IPv6 socket never joins
+// an IPv4 group, nor the other way round, and a group that does not resolve is no join.
+TEST(UdpDestination, TheSocketsFamilyOnly) {
+  struct Case {
+    const char* text;
+    int family;
+    bool resolves;
+  };
+  for (const Case& c : {Case{"10.1.2.3", AF_INET, true}, Case{"10.1.2.3", AF_INET6, false},
+                        Case{"ff15::7", AF_INET6, true}, Case{"ff15::7", AF_INET, false},
+                        Case{"239.1.2.3", AF_UNSPEC, true}}) {
+    UdpAddress address;
+    int error = 0;
+    EXPECT_EQ(ResolveUdpDestination(c.text, 9, &address, &error, c.family), c.resolves ? TRUE : FALSE) << c.text;
+    if (c.resolves && c.family != AF_UNSPEC) {
+      EXPECT_EQ(address.Family(), c.family) << c.text;
+    }
+  }
+  for (const Case& c : {Case{"ff15::7", AF_INET, false}, Case{"239.1.2.3", AF_INET6, false},
+                        Case{"no-such-group.invalid", AF_INET, false}}) {
+    SOCKET s = ::socket(c.family, SOCK_DGRAM, 0);
+    ASSERT_NE(s, INVALID_SOCKET);
+    EXPECT_FALSE(JoinMulticastGroupText(s, c.family, c.text)) << c.text;
+    EXPECT_NE(WSAGetLastError(), 0) << c.text;
+    closesocket(s);
+  }
+}
+
 // Each family's own option: on an IPv6 socket the IPv4 time to live would leave the hop
 // limit at 1.
 TEST(UdpDestination, MulticastHopsAreTheFamilysOwnOption) {

@@ -32,7 +32,7 @@ class SenderPageOnDevice : public ::testing::Test {
   void SetUp() override {
     lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
     CoInitialize(nullptr);
-    module_ = std::make_unique<jpegtest::RegisteredModule>(
+    module_ = std::make_unique<lumora::test::RegisteredModule>(
         std::initializer_list<CLSID>{CLSID_JpegHttpSenderPropertyPage, CLSID_JpegHttpReceiverPropertyPage});
     ASSERT_TRUE(module_->ok());
     devicesim::DeviceConfig config;
@@ -80,7 +80,7 @@ class SenderPageOnDevice : public ::testing::Test {
   }
 
   lumora::test::TempFolder folder_;
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   std::unique_ptr<devicesim::DeviceSimulator> device_;
   CJpegHttpReceiverFilter* filter_ = nullptr;
   lumora::PropertyFrame frame_;

@@ -15,51 +15,6 @@
 
 namespace jpeg_live_test {
 
-namespace {
-
-constexpr char kWindowClass[] = "LumoraJpegLiveTestWindow";
-
-LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
-}  // namespace
-
-NotifyWindow::NotifyWindow() {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.lpszClassName = kWindowClass;
-  RegisterClassA(&windowClass);
-  window_ = CreateWindowExA(0, kWindowClass, "notify", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
-
-NotifyWindow::~NotifyWindow() {
-  if (window_ != nullptr) DestroyWindow(window_);
-}
-
-const std::vector<PostedMessage>& NotifyWindow::Pump() {
-  MSG message;
-  while (PeekMessageA(&message, window_, 0, 0, PM_REMOVE)) {
-    seen_.push_back({message.message, message.wParam, message.lParam});
-  }
-  return seen_;
-}
-
-bool NotifyWindow::WaitFor(UINT message, WPARAM code, DWORD timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    if (Count(message, code) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return Count(message, code) > 0;
-}
-
-int NotifyWindow::Count(UINT message, WPARAM code) {
-  int n = 0;
-  for (const PostedMessage& m : Pump()) n += m.message == message && m.code == code ? 1 : 0;
-  return n;
-}
-
 void LiveTest::SetUp() {
   lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
   CoInitialize(nullptr);

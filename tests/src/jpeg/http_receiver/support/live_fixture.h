@@ -14,31 +14,13 @@
 
 #include "devicesim/device_simulator.h"
 #include "jpeg/http_receiver/jpeg_http_receiver.h"
+#include "notify_window.h"
 #include "scoped_temp_folder.h"
 
 namespace jpeg_live_test {
 
-struct PostedMessage {
-  UINT message;
-  WPARAM code;
-  LPARAM detail;
-};
-
-// A message-only window on the test's thread; Messages() pumps and returns what came.
-class NotifyWindow {
- public:
-  NotifyWindow();
-  ~NotifyWindow();
-  HWND Handle() const { return window_; }
-  const std::vector<PostedMessage>& Pump();
-  // Pumps until a message with `code` came (true) or the time-out passed.
-  bool WaitFor(UINT message, WPARAM code, DWORD timeoutMs);
-  int Count(UINT message, WPARAM code);
-
- private:
-  HWND window_ = nullptr;
-  std::vector<PostedMessage> seen_;
-};
+using lumora::test::NotifyWindow;
+using lumora::test::PostedMessage;
 
 class LiveTest : public ::testing::Test {
  protected:

@@ -26,7 +26,7 @@ class HandlerPagesTest : public Base {
                    REFIID settings, REFIID log) {
     lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
     CoInitialize(nullptr);
-    module_ = std::make_unique<jpegtest::RegisteredModule>(pages);
+    module_ = std::make_unique<lumora::test::RegisteredModule>(pages);
     ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
     HRESULT hr = E_FAIL;
     CUnknown* object = create(nullptr, &hr);
@@ -58,7 +58,7 @@ class HandlerPagesTest : public Base {
   static int Checked(lumora::PropertyFramePage& page, int id) { return page.Driver().ReadBack(id)->checked; }
 
   lumora::test::TempFolder folder_;
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   IUnknown* filter_ = nullptr;
   Settings* settings_ = nullptr;
   IRphLog* log_ = nullptr;

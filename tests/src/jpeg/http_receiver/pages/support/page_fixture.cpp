@@ -4,6 +4,7 @@
 
 #include "jpeg/http_receiver/jpeg_receiver_build.h"
 #include "lumora/class_ids.h"
+#include "page_driving.h"
 
 namespace jpegpagetest {
 
@@ -33,7 +34,7 @@ STDMETHODIMP RecordingReceiver::get_AliveCheck(LONG* value) {
 void PageTest::SetUp() {
   lumora::platform::SetRegistryPathForTesting(folder_.path() + "/registry.hive");
   CoInitialize(nullptr);
-  module_ = std::make_unique<jpegtest::RegisteredModule>(
+  module_ = std::make_unique<lumora::test::RegisteredModule>(
       std::initializer_list<CLSID>{CLSID_JpegHttpSenderPropertyPage, CLSID_JpegHttpReceiverPropertyPage,
                                    CLSID_JpegHttpSenderPropertyPageCam, CLSID_JpegHttpReceiverPropertyPageCam});
   ASSERT_TRUE(module_->ok()) << LUMORA_MODULE_PATH;
@@ -55,23 +56,14 @@ void PageTest::TearDown() {
 }
 
 lumora::PropertyFramePage& PageTest::Open(size_t index) {
-  EXPECT_EQ(S_OK, frame_.OpenFor(static_cast<IBaseFilter*>(filter_)));
-  EXPECT_EQ(frame_.page_count(), 2u);
-  lumora::PropertyFramePage& page = frame_.page(index);
-  EXPECT_EQ(S_OK, page.Activate());
-  return page;
+  return lumora::test::OpenPage(frame_, static_cast<IBaseFilter*>(filter_), 2, index);
 }
 
 void PageTest::TypeAndLeave(lumora::PropertyFramePage& page, int id, const std::string& text, int next) {
-  lumora::DialogDriver driver = page.Driver();
-  ASSERT_TRUE(driver.Type(id, text)) << id;
-  ASSERT_TRUE(driver.Focus(next)) << next;
+  lumora::test::TypeAndLeave(page, id, text, next);
 }
 
-std::string PageTest::Shown(lumora::PropertyFramePage& page, int id) {
-  const auto state = page.Driver().ReadBack(id);
-  return state.has_value() ? state->text : "<no control " + std::to_string(id) + ">";
-}
+std::string PageTest::Shown(lumora::PropertyFramePage& page, int id) { return lumora::test::ShownText(page, id); }
 
 const CLSID& PageTest::SenderPageClass() const {
   return GetParam() == Build::kRecorder ? CLSID_JpegHttpSenderPropertyPage : CLSID_JpegHttpSenderPropertyPageCam;

@@ -74,7 +74,7 @@ class PageTest : public ::testing::TestWithParam<Build> {
   const CLSID& ReceiverPageClass() const;
 
   lumora::test::TempFolder folder_;
-  std::unique_ptr<jpegtest::RegisteredModule> module_;
+  std::unique_ptr<lumora::test::RegisteredModule> module_;
   RecordingReceiver* filter_ = nullptr;  // one reference, released in TearDown
   IJpegHttpReceiver* receiver_ = nullptr;
   IJpegHttpSender* sender_ = nullptr;

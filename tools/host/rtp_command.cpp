@@ -1,0 +1,169 @@
+#include "rtp_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "devicesim/rtp_device.h"
+#include "rtp_graph.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: lumora-host rtp (--simulate | --device URL) [--camera | --recorder] [--codec NAME]\n"
+               "         [--user U] [--password P] [--multicast GROUP] [--ipv6] [--port N] [--seconds N]\n"
+               "         [--out FILE] [--secure [--trust-store PEM]] [--stream-codec N]\n"
+               "         [--login-page PATH] [--login PATH] [--parameters PATH] [--setup PATH] [--start PATH]\n"
+               "         [--live-stop PATH] [--keep-alive PATH] [--logout PATH]\n"
+               "  Builds receiver -> \"RTP Packet\" -> packet sink, starts the session and prints, as it\n"
+               "  runs, the packets and bytes that reached the sink, the loss and jitter of the\n"
+               "  receiver's reports and the RTCP members; the packets go to FILE as [16-bit length]\n"
+               "  [packet]. --simulate runs the simulated device in this process (--codec h264, mpeg4,\n"
+               "  pcmu, g726-32; --secure over TLS); --device gives a real one's base URL, whose request\n"
+               "  paths default to the simulated device's.\n");
+}
+
+struct RtpCommandOptions {
+  RtpGraphOptions graph;
+  bool simulate = false;
+  std::string base;
+  std::string codec = "h264";
+  std::string user;
+  std::string password;
+  std::map<std::string, std::string> paths = {
+      {"LoginPageUrl", "/login.html"},          {"LoginUrl", "/cgi-bin/login.cgi"},
+      {"ParameterUrl", "/cgi-bin/setting.cgi"}, {"DeviceInfoUrl1", "/cgi-bin/rtp_setup.cgi?CAM=1"},
+      {"DeviceInfoUrl2", "/cgi-bin/rtp_start.cgi?CAM=1"}, {"LiveStopUrl", "/cgi-bin/rtp_stop.cgi"},
+      {"KeepAlivePath", "/cgi-bin/rtp_alive.cgi"}, {"LogoutUrl", "/cgi-bin/logout.cgi"},
+  };
+  bool streamCodecGiven = false;
+};
+
+bool Parse(int argc, char** argv, RtpCommandOptions* options) {
+  static const std::map<std::string, std::string> kPathOptions = {
+      {"--login-page", "LoginPageUrl"}, {"--login", "LoginUrl"},         {"--parameters", "ParameterUrl"},
+      {"--setup", "DeviceInfoUrl1"},    {"--start", "DeviceInfoUrl2"},   {"--live-stop", "LiveStopUrl"},
+      {"--keep-alive", "KeepAlivePath"}, {"--logout", "LogoutUrl"},
+  };
+  RtpGraphOptions& graph = options->graph;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    auto path = kPathOptions.find(arg);
+    if (path != kPathOptions.end() && hasValue) {
+      options->paths[path->second] = argv[++i];
+    } else if (arg == "--simulate") {
+      options->simulate = true;
+    } else if (arg == "--device" && hasValue) {
+      options->base = argv[++i];
+    } else if (arg == "--camera" || arg == "--recorder") {
+      graph.camera = arg == "--camera";
+    } else if (arg == "--codec" && hasValue) {
+      options->codec = argv[++i];
+    } else if (arg == "--user" && hasValue) {
+      options->user = argv[++i];
+    } else if (arg == "--password" && hasValue) {
+      options->password = argv[++i];
+    } else if (arg == "--multicast" && hasValue) {
+      graph.group = argv[++i];
+    } else if (arg == "--ipv6") {
+      graph.ipv6 = true;
+    } else if (arg == "--port" && hasValue) {
+      graph.port = std::atoi(argv[++i]);
+    } else if (arg == "--seconds" && hasValue) {
+      graph.seconds = std::atoi(argv[++i]);
+    } else if (arg == "--out" && hasValue) {
+      graph.outputFile = argv[++i];
+    } else if (arg == "--secure") {
+      graph.secure = true;
+    } else if (arg == "--trust-store" && hasValue) {
+      graph.trustStore = argv[++i];
+    } else if (arg == "--stream-codec" && hasValue) {
+      graph.streamCodec = std::atol(argv[++i]);
+      options->streamCodecGiven = true;
+    } else {
+      return false;
+    }
+  }
+  return (options->simulate != !options->base.empty()) && graph.seconds > 0;
+}
+
+// The receiver's stream codec that matches the simulated recorder's channel (its model is a KO).
+long StreamCodecOf(devicesim::RtpCodec codec) { return codec == devicesim::RtpCodec::kMpeg4 ? 1 : 3; }
+
+int RunSimulated(RtpCommandOptions& options) {
+  devicesim::RtpCodec codec = devicesim::RtpCodec::kH264;
+  if (!devicesim::ParseRtpCodec(options.codec, &codec)) {
+    std::fprintf(stderr, "lumora-host: unknown codec %s\n", options.codec.c_str());
+    return 2;
+  }
+  devicesim::RtpDeviceConfig config;
+  config.kind = options.graph.camera ? devicesim::DeviceKind::kCamera : devicesim::DeviceKind::kRecorder;
+  config.channels = {codec};
+  config.tls = options.graph.secure;
+  // An IPv6 session on loopback: the device answers HTTP on IPv4 and streams to ::1.
+  if (options.graph.ipv6 && options.graph.group.empty()) config.destinationHost = "::1";
+  devicesim::RtpDevice device(config);
+  std::string error;
+  if (!device.Start(&error)) {
+    std::fprintf(stderr, "lumora-host: the simulated device does not start: %s\n", error.c_str());
+    return 1;
+  }
+  std::string trust;
+  if (config.tls && options.graph.trustStore.empty()) {
+    trust = "lumora-rtp-device.pem";
+    if (FILE* file = std::fopen(trust.c_str(), "w")) {
+      const std::string pem = device.CertificatePem();
+      std::fwrite(pem.data(), 1, pem.size(), file);
+      std::fclose(file);
+      options.graph.trustStore = trust;
+    }
+  }
+  options.graph.device = device.ReceiverUrls(options.graph.camera ? devicesim::RtpCodecName(codec) : "",
+                                             options.graph.group);
+  if (!options.streamCodecGiven) options.graph.streamCodec = StreamCodecOf(codec);
+  options.graph.clockRate = devicesim::RtpClockRate(codec);
+  std::printf("lumora rtp: simulated %s on %s, %s\n", options.graph.camera ? "camera" : "recorder",
+              device.BaseUrl().c_str(), devicesim::RtpCodecName(codec));
+  const int result = RunRtpGraph(options.graph);
+  device.Stop();
+  if (!trust.empty()) std::remove(trust.c_str());
+  return result;
+}
+
+int RunReal(RtpCommandOptions& options) {
+  std::string base = options.base;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  for (const auto& [name, path] : options.paths) {
+    if (!path.empty()) options.graph.device[name] = path.find("://") != std::string::npos ? path : base + path;
+  }
+  const size_t scheme = base.find("://");
+  const std::string host = base.substr(scheme == std::string::npos ? 0 : scheme + 3);
+  const size_t colon = host.rfind(':');
+  const bool bracketed = host.find(']') != std::string::npos;
+  options.graph.device["HttpPort"] =
+      colon != std::string::npos && (!bracketed || colon > host.find(']')) ? host.substr(colon + 1)
+                                                                          : (base.rfind("https", 0) == 0 ? "443" : "80");
+  if (!options.user.empty()) options.graph.device["UserName"] = options.user;
+  if (!options.password.empty()) options.graph.device["Password"] = options.password;
+  if (options.graph.camera) {
+    for (const char* name : {"LoginPageUrl", "LoginUrl", "LogoutUrl"}) options.graph.device.erase(name);
+  }
+  std::printf("lumora rtp: %s build, %s\n", options.graph.camera ? "camera" : "recorder", base.c_str());
+  return RunRtpGraph(options.graph);
+}
+
+}  // namespace
+
+int RunRtp(int argc, char** argv) {
+  RtpCommandOptions options;
+  options.graph.outputFile = "lumora-rtp-packets.rtp";
+  if (!Parse(argc, argv, &options)) {
+    Usage();
+    return 2;
+  }
+  return options.simulate ? RunSimulated(options) : RunReal(options);
+}
