@@ -45,6 +45,16 @@ void CQmxPlayControl::HandOverAndWait(LONG command, LONG state, QmxThreadEvent e
 
 void CQmxPlayControl::StopThread() { HandOverAndWait(kQmxCommandStop, kQmxStateStopped, QmxThreadEvent::kStop); }
 
+// The stop is handed over before the stream transfer is cut: cut first, the thread could begin
+// its next turn (which clears the abort) before it saw the stop, and sit in a new request to a
+// stalled recorder for the whole time-out.
+void CQmxPlayControl::CutTransferAndStopThread() {
+  CAutoLock guard(&m_commandLock);
+  HandOver(kQmxCommandStop, kQmxStateStopped, QmxThreadEvent::kStop);
+  m_plant.AbortStreamTransfer();
+  m_plant.WaitForAcknowledgement();
+}
+
 HRESULT CQmxPlayControl::StartLive() {
   m_plant.FlushQueue();
   SetPlayTime(QmxPlayTime{});
@@ -108,8 +118,7 @@ HRESULT CQmxPlayControl::StopPlay() {
   const LONG state = m_words.playState;
   if (state == kQmxStateLive) return S_FALSE;
   if (state == kQmxStateStopped) return S_OK;
-  m_plant.AbortStreamTransfer();
-  StopThread();
+  CutTransferAndStopThread();
   if (!m_plant.HasUid()) return S_OK;
   if (UsedUp(QmxCommandRequest::kPlayStop)) return S_FALSE;
   m_words.stepFlag = FALSE;
@@ -182,10 +191,7 @@ HRESULT CQmxPlayControl::Resume() {
 }
 
 HRESULT CQmxPlayControl::Logout() {
-  if (m_words.playState != kQmxStateStopped) {
-    m_plant.AbortStreamTransfer();
-    StopThread();
-  }
+  if (m_words.playState != kQmxStateStopped) CutTransferAndStopThread();
   if (!m_plant.HasLogoutUrl()) {
     m_plant.ClearUid();
     return S_OK;

@@ -114,6 +114,8 @@ class CQmxPlayControl {
   void HandOver(LONG command, LONG state, QmxThreadEvent event);
   void HandOverAndWait(LONG command, LONG state, QmxThreadEvent event);
   void StopThread();
+  // Stops the thread and cuts the stream transfer it may be in.
+  void CutTransferAndStopThread();
   BOOL UsedUp(QmxCommandRequest request);
 
   QmxPlayWords& m_words;

@@ -148,7 +148,7 @@ TEST(QmxPlayControl, EveryCommandFromEveryState) {
                     : from == kIdle || from == kStopped ? "request play, signal start"
                                                         : "request forward, signal start"});
     rows.push_back({Command::kStopPlay, from, from == kLive ? S_FALSE : S_OK, from == kLive || from == kStopped ? -1 : kStopped,
-                    from == kLive || from == kStopped ? "" : "abort stream, signal stop, wait, request play stop"});
+                    from == kLive || from == kStopped ? "" : "signal stop, abort stream, wait, request play stop"});
     rows.push_back({Command::kPause, from, from == kLive ? S_FALSE : S_OK, from == kLive || from == kPaused ? -1 : kPaused,
                     from == kLive || from == kPaused ? "" : "signal pause, wait"});
     rows.push_back({Command::kStep, from, from == kLive ? S_FALSE : S_OK, from == kLive ? -1 : kPaused,
@@ -159,7 +159,7 @@ TEST(QmxPlayControl, EveryCommandFromEveryState) {
                     from == kLive ? "" : "request step forward by time, signal step, wait"});
     rows.push_back({Command::kLogout, from, S_OK, from == kStopped ? -1 : kStopped,
                     from == kStopped ? "request logout, clear uid"
-                                     : "abort stream, signal stop, wait, request logout, clear uid"});
+                                     : "signal stop, abort stream, wait, request logout, clear uid"});
   }
   for (const Row& row : rows) {
     Rig rig(row.from);
@@ -367,7 +367,7 @@ TEST(QmxPlayControl, StopsAndLogoutWithoutSessionOrUrls) {
   Rig stop(kPlaying);
   stop.plant.uid = FALSE;
   EXPECT_EQ(stop.control.StopPlay(), S_OK);
-  EXPECT_EQ(Joined(stop.plant.calls), "abort stream, signal stop, wait");
+  EXPECT_EQ(Joined(stop.plant.calls), "signal stop, abort stream, wait");
   Rig live(kLive);
   live.plant.liveStopUrl = FALSE;
   EXPECT_EQ(live.control.StopLive(), S_OK);
