@@ -52,7 +52,7 @@ const Command kCommands[] = {
     {"wzf", RunWzf, "FILE [--make] [--do COMMANDS]  a WZF recording through the QMX decoder, frames as PNG"},
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
-    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},
+    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets (or with --handler the rebuilt stream) to a file (see rtp --help)"},
     {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 
