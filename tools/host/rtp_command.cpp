@@ -126,7 +126,7 @@ std::string HandlerOf(devicesim::RtpCodec codec) {
 bool SetHandlerFor(devicesim::RtpCodec codec, RtpGraphOptions* graph) {
   if (graph->handler.empty()) return true;
   if (HandlerOf(codec) != graph->handler) {
-    std::fprintf(stderr, "lumora-host: the %s handler does not take the simulated %s stream\n", graph->handler.c_str(),
+    std::fprintf(stderr, "lumora-host: --handler %s writes no file of the simulated %s stream\n", graph->handler.c_str(),
                  devicesim::RtpCodecName(codec));
     return false;
   }
