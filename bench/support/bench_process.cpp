@@ -1,5 +1,6 @@
 #include "bench_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -38,22 +39,21 @@ double CpuSecondsOfSelf() {
 }
 
 double CpuSecondsOf(pid_t pid) {
+  // Each thread's run time in nanoseconds (the first field of its schedstat): /proc/PID/stat
+  // counts in clock ticks, 10 ms, as much as a streaming tool spends in seconds.
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return 0;
-  char text[1024] = {};
-  const size_t n = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[n] = '\0';
-  const char* after = std::strrchr(text, ')');
-  unsigned long user = 0;
-  unsigned long system = 0;
-  // Fields 14 and 15 (utime, stime), counted after the command name's closing parenthesis.
-  if (after == nullptr || std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
-    return 0;
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = opendir(path);
+  if (tasks == nullptr) return 0;
+  unsigned long long nanoseconds = 0;
+  while (const dirent* task = readdir(tasks)) {
+    if (task->d_name[0] < '0' || task->d_name[0] > '9') continue;
+    std::ifstream stat(std::string(path) + "/" + task->d_name + "/schedstat");
+    unsigned long long ran = 0;
+    if (stat >> ran) nanoseconds += ran;
   }
-  return static_cast<double>(user + system) / sysconf(_SC_CLK_TCK);
+  closedir(tasks);
+  return static_cast<double>(nanoseconds) * 1e-9;
 }
 
 double NowSeconds() {

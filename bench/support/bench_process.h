@@ -11,7 +11,8 @@
 namespace bench {
 
 double CpuSecondsOfSelf();
-// User and system time of a running process, from /proc (0 when it is gone).
+// Run time of the threads a running process has now, from /proc in nanoseconds (threads that
+// have ended are not counted; 0 when the process is gone).
 double CpuSecondsOf(pid_t pid);
 double NowSeconds();
 

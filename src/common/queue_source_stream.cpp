@@ -25,7 +25,8 @@ HRESULT CQueueSourceStream::DoBufferProcessing() {
   for (;;) {
     const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
     if (wait == WAIT_OBJECT_0 + 1) {
-      DeliverOne();
+      for (int delivered = 0; DeliverOne() && ++delivered < m_burst && m_pQueue->NumOfData() > 0;) {
+      }
       continue;
     }
     Command command;

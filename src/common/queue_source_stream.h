@@ -21,6 +21,10 @@ class CQueueSourceStream : public CSourceStream {
   virtual bool DeliverOne();
 
   CQueueManage* m_pQueue;  // the filter's queue
+  // Entries delivered per wake-up while the queue holds more (1: one per wait). A pin fed at
+  // a high rate takes what was queued meanwhile without a wait between entries; the request
+  // event is looked at again after so many, so that a stop is never held up for long.
+  int m_burst = 1;
 
  private:
   CCritSec m_csPin;

@@ -7,7 +7,9 @@
 
 CRTSPPacketSender::CRTSPPacketSender(LPCTSTR objectName, HRESULT* phr, CSource* filter, LPCWSTR pinName,
                                      CQueueManage* queue)
-    : CQueueSourceStream(objectName, phr, filter, pinName, queue) {}
+    : CQueueSourceStream(objectName, phr, filter, pinName, queue) {
+  m_burst = kBurstPackets;
+}
 
 HRESULT CRTSPPacketSender::GetMediaType(int position, CMediaType* type) {
   CheckPointer(type, E_POINTER);

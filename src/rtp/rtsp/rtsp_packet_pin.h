@@ -12,6 +12,8 @@ class CRTSPPacketSender : public CQueueSourceStream {
   // Five buffers of one packet each, the longest packet the listener takes.
   static constexpr LONG kBufferCount = 5;
   static constexpr LONG kBufferBytes = 200000;
+  // Packets delivered per wake-up while more are queued (a key frame comes as a burst).
+  static constexpr int kBurstPackets = 32;
 
   CRTSPPacketSender(LPCTSTR objectName, HRESULT* phr, CSource* filter, LPCWSTR pinName, CQueueManage* queue);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "support/kernel_test_util.h"
 
@@ -122,3 +123,43 @@ TEST(Event, BadHandlesFail) {
     EXPECT_FALSE(PulseEvent(bad));
   }
 }
+
+// One thread sets, the other takes (an auto-reset wait) or waits and resets (a manual-reset
+// event used as a queue's not-empty event), handing over many times: no set is lost (each
+// wait is bounded, generously), and once the hand-offs end the event is not left looking set
+// to poll() while it is not, which would make every later wait spin until its time-out.
+struct HandOffCase {
+  const char* name;
+  bool manualReset;
+};
+
+class EventHandOff : public ::testing::TestWithParam<HandOffCase> {};
+
+TEST_P(EventHandOff, NoSetIsLostAndNoWaitSpinsAfterwards) {
+  constexpr int kHandOffs = 10000;
+  const bool manual = GetParam().manualReset;
+  Handle event(CreateEventA(nullptr, manual, FALSE, nullptr));
+  Handle taken(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+  std::atomic<int> missed{0};
+  Handle taker = kernel_test::StartThread([&] {
+    for (int i = 0; i < kHandOffs; ++i) {
+      if (WaitForSingleObject(event.get(), 10000) != WAIT_OBJECT_0) ++missed;
+      if (manual) ResetEvent(event.get());
+      SetEvent(taken.get());
+    }
+    return 0u;
+  });
+  for (int i = 0; i < kHandOffs && missed.load() == 0; ++i) {
+    SetEvent(event.get());
+    if (WaitForSingleObject(taken.get(), 10000) != WAIT_OBJECT_0) ++missed;
+  }
+  kernel_test::JoinThread(taker);
+  EXPECT_EQ(missed.load(), 0);
+  const double cpuBefore = kernel_test::ThreadCpuMs();
+  EXPECT_EQ(WaitForSingleObject(event.get(), 300), kTimeout);
+  EXPECT_LT(kernel_test::ThreadCpuMs() - cpuBefore, 150.0) << "the wait on an unset event spun";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EventHandOff,
+                         ::testing::Values(HandOffCase{"AutoReset", false}, HandOffCase{"ManualResetByTheTaker", true}),
+                         [](const ::testing::TestParamInfo<HandOffCase>& info) { return std::string(info.param.name); });

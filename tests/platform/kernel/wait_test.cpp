@@ -1,6 +1,5 @@
 // The wait functions: which object wins, what is consumed, time-outs and refusals.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <windows.h>
 
 #include <vector>
@@ -76,21 +75,15 @@ TEST(WaitAll, CompletesWhenTheLastObjectIsSignalledLater) {
   kernel_test::JoinThread(setter);
 }
 
-double ThreadCpuMs() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-}
-
 TEST(WaitAll, DoesNotSpinWhileOnlySomeObjectsAreSignalled) {
   Handle set = ManualEvent(true), unset = ManualEvent(false);
   HANDLE handles[] = {set.get(), unset.get()};
-  const double cpu_before = ThreadCpuMs();
+  const double cpu_before = kernel_test::ThreadCpuMs();
   EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 300), static_cast<DWORD>(WAIT_TIMEOUT));
   // MsgWait's wait-all also needs input, which never comes here.
   EXPECT_EQ(MsgWaitForMultipleObjects(1, handles, TRUE, 300, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
   // A poll() that returned at once for the signalled event would burn the whole 600 ms.
-  EXPECT_LT(ThreadCpuMs() - cpu_before, 150.0);
+  EXPECT_LT(kernel_test::ThreadCpuMs() - cpu_before, 150.0);
 }
 
 TEST(WaitAll, RefusesTheSameObjectTwice) {

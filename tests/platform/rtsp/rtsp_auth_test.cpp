@@ -103,6 +103,30 @@ TEST(RtspAuth, StaleNonceRenewedWrongPasswordRefused) {
   EXPECT_EQ(nobody.OnUnauthorized(&first.message, false), Authenticator::Verdict::kNoCredentials);
 }
 
+// A long session meets a stale nonce again and again: each one that was accepted in between
+// is renewed; only stale answers in a row are bounded.
+TEST(RtspAuth, StaleNoncesOfALongSessionEachRenewed) {
+  Authenticator auth("admin", "pw", FixedRandom);
+  Unauthorized first({"Digest realm=\"cam\", nonce=\"n0\", qop=\"auth\""});
+  ASSERT_EQ(auth.OnUnauthorized(&first.message, false), Authenticator::Verdict::kRetry);
+  for (int renewal = 1; renewal <= 6; ++renewal) {
+    const std::string nonce = "n" + std::to_string(renewal);
+    const std::string challenge = "Digest realm=\"cam\", nonce=\"" + nonce + "\", qop=\"auth\", stale=true";
+    Unauthorized stale({challenge.c_str()});
+    ASSERT_EQ(auth.OnUnauthorized(&stale.message, true), Authenticator::Verdict::kRetry) << "renewal " << renewal;
+    EXPECT_EQ(Field(auth.HeaderFor("GET_PARAMETER", "rtsp://cam/"), "nonce"), nonce);
+    auth.Accepted();
+  }
+  int renewed = 0;
+  for (int again = 10; again < 20; ++again) {
+    const std::string challenge = "Digest realm=\"cam\", nonce=\"m" + std::to_string(again) + "\", stale=true";
+    Unauthorized stale({challenge.c_str()});
+    if (auth.OnUnauthorized(&stale.message, true) != Authenticator::Verdict::kRetry) break;
+    ++renewed;
+  }
+  EXPECT_LT(renewed, 10) << "stale answers in a row, never accepted, end in a refusal";
+}
+
 TEST(RtspAuth, BasicCarriesTheEncodedPair) {
   Authenticator auth("Aladdin", "open sesame", FixedRandom);
   Unauthorized answer({"Basic realm=\"WallyWorld\""});

@@ -15,6 +15,8 @@ class KeepAlivePlan {
   bool UsesGetParameter() const { return getParameter_; }
   // A keep-alive went out: the next one is due an interval later.
   void Sent(int64_t nowMs) { nextMs_ = nowMs + intervalMs_; }
+  // The keep-alive must go out again at once (its nonce was renewed).
+  void Again(int64_t nowMs) { nextMs_ = nowMs; }
   // The answer to a keep-alive sent as GET_PARAMETER (true) or OPTIONS came with `status`.
   void Answered(bool wasGetParameter, int status);
   int64_t IntervalMs() const { return intervalMs_; }

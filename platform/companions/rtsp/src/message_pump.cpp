@@ -61,8 +61,8 @@ int CSeqOf(GstRTSPMessage* message) {
 
 Failure ReceiveOne(RtspChannel& channel, FrameSink& sink, int64_t timeoutMs, GstRTSPMessage* message,
                    Received& kind) {
-  gst_rtsp_message_init(message);
-  const Failure failure = channel.Receive(message, timeoutMs);
+  bool frame = false;  // the reader fills `message` only when a message is read
+  const Failure failure = channel.Receive(sink, message, timeoutMs, frame);
   kind = Received::kOther;
   if (failure == Failure::kUnreadableMessage) {
     kind = Received::kUnreadable;
@@ -70,19 +70,11 @@ Failure ReceiveOne(RtspChannel& channel, FrameSink& sink, int64_t timeoutMs, Gst
     return Failure::kNone;
   }
   if (failure != Failure::kNone) return failure;
+  if (frame) {
+    kind = Received::kFrame;
+    return Failure::kNone;
+  }
   switch (gst_rtsp_message_get_type(message)) {
-    case GST_RTSP_MESSAGE_DATA: {
-      guint8 channel_number = 0;
-      guint8* data = nullptr;
-      guint size = 0;
-      gst_rtsp_message_parse_data(message, &channel_number);
-      gst_rtsp_message_get_body(message, &data, &size);
-      kind = Received::kFrame;
-      // GStreamer ends every body it reads with a '\0' of its own, counted in the size.
-      sink.OnFrame(channel_number, data, size > 0 ? size - 1 : 0);
-      gst_rtsp_message_unset(message);
-      break;
-    }
     case GST_RTSP_MESSAGE_REQUEST:
       kind = Received::kServerRequest;
       AnswerServerRequest(channel, message);

@@ -13,17 +13,8 @@
 
 namespace lumora_rtsp {
 
-// Where the interleaved frames read go.
-class FrameSink {
- public:
-  virtual void OnFrame(int channel, const uint8_t* data, size_t size) = 0;
-
- protected:
-  ~FrameSink() = default;
-};
-
-// kUnreadable: a message GStreamer's parser refused as a whole (an answer without a CSeq or
-// with one never sent among them): skipped, the next one is read.
+// kUnreadable: a message the reader passed over as a whole (not RTSP, or an answer without a
+// CSeq): skipped, the next one is read.
 enum class Received { kFrame, kServerRequest, kAnswer, kUnreadable, kOther };
 
 // Unreadable messages in a row after which the stream is taken for garbage.

@@ -35,6 +35,8 @@ class Authenticator {
   // A 401 arrived for a request that carried `sentCredentials`: retry with credentials, or
   // give up. A stale Digest nonce is renewed without counting as a refusal.
   Verdict OnUnauthorized(GstRTSPMessage* answer, bool sentCredentials);
+  // A request got an answer other than 401: the nonce served, its renewals start again.
+  void Accepted() { staleRenewals_ = 0; }
   // The Authorization header for a request, or "" before any challenge.
   std::string HeaderFor(const std::string& method, const std::string& uri);
   bool HasChallenge() const { return challenge_.scheme != Challenge::Scheme::kNone; }

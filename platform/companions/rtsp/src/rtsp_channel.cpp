@@ -2,17 +2,18 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "rtsp_log.h"
 
 namespace lumora_rtsp {
 namespace {
-
-// DESCRIBE bodies and other answers beyond this are refused by the parser.
-constexpr guint kLargestBody = 1 << 20;
 
 // The address to connect to: a numeric address (zone included) as it stands, a name through
 // GLib's resolver (cancellable).
@@ -56,6 +57,7 @@ RtspChannel::~RtspChannel() {
     gst_rtsp_connection_free(connection_);
   }
   if (socketConnection_ != nullptr) g_object_unref(socketConnection_);
+  if (interruptFd_ >= 0) close(interruptFd_);
 }
 
 Failure RtspChannel::Connect(const std::string& host, int port, int timeoutMs, GCancellable* cancel) {
@@ -86,6 +88,9 @@ Failure RtspChannel::Take(GSocketConnection* connection) {
   GSocket* socket = g_socket_connection_get_socket(connection);
   g_socket_set_timeout(socket, 0);  // each call below sets its own
   const int fd = g_socket_get_fd(socket);
+  fd_ = fd;
+  interruptFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (interruptFd_ < 0) return Failure::kNoResources;
   socklen_t length = sizeof peer_;
   getpeername(fd, reinterpret_cast<sockaddr*>(&peer_), &length);
   length = sizeof local_;
@@ -97,7 +102,6 @@ Failure RtspChannel::Take(GSocketConnection* connection) {
     return Failure::kNoResources;
   }
   gst_rtsp_connection_set_remember_session_id(connection_, FALSE);
-  gst_rtsp_connection_set_content_length_limit(connection_, kLargestBody);
   return Failure::kNone;
 }
 
@@ -112,17 +116,67 @@ Failure RtspChannel::Send(GstRTSPMessage* message, int* cseq) {
   return failure;
 }
 
-Failure RtspChannel::Receive(GstRTSPMessage* message, int64_t timeoutMs) {
+Failure RtspChannel::Receive(FrameSink& sink, GstRTSPMessage* message, int64_t timeoutMs, bool& isFrame) {
+  isFrame = false;
   if (connection_ == nullptr) return Failure::kConnectionLost;
-  const gint64 timeout = timeoutMs > 0 ? timeoutMs * 1000 : 1000;
-  return FailureOfConnectionResult(gst_rtsp_connection_receive_usec(connection_, message, timeout));
+  const gint64 deadline = g_get_monotonic_time() + (timeoutMs > 0 ? timeoutMs * 1000 : 1000);
+  for (;;) {
+    if (interrupted_.load(std::memory_order_acquire)) return Failure::kAborted;
+    int channel = 0;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    switch (reader_.Next(&channel, &data, &size, message)) {
+      case RtspStreamReader::Unit::kFrame:
+        isFrame = true;
+        sink.OnFrame(channel, data, size);
+        return Failure::kNone;
+      case RtspStreamReader::Unit::kMessage:
+        return Failure::kNone;
+      case RtspStreamReader::Unit::kUnreadable:
+        return Failure::kUnreadableMessage;
+      case RtspStreamReader::Unit::kTooLarge:
+        Log("a message beyond %zu bytes of header or %zu of body: the stream cannot be followed",
+            RtspStreamReader::kLargestHeader, RtspStreamReader::kLargestBody);
+        return Failure::kBadAnswer;
+      case RtspStreamReader::Unit::kNeedMore:
+        break;
+    }
+    // A read that did not fill the room drained the socket: wait before reading again, so
+    // that a wake-up costs one poll and one read, whatever the socket holds (several frames
+    // at high rates).
+    if (drained_) {
+      const gint64 left = deadline - g_get_monotonic_time();
+      if (left <= 0) return Failure::kTimedOut;
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {interruptFd_, POLLIN, 0}};
+      const int ready = poll(fds, 2, static_cast<int>((left + 999) / 1000));
+      if (ready < 0 && errno != EINTR) return Failure::kConnectionLost;
+      if (ready <= 0 || (fds[0].revents == 0)) continue;
+    }
+    size_t room = 0;
+    uint8_t* space = reader_.Space(64 << 10, &room);
+    const ssize_t got = recv(fd_, space, room, MSG_DONTWAIT);
+    drained_ = got < static_cast<ssize_t>(room);
+    if (got > 0) {
+      reader_.Commit(static_cast<size_t>(got));
+      continue;
+    }
+    if (got == 0) return Failure::kConnectionLost;
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Failure::kConnectionLost;
+  }
 }
 
 void RtspChannel::Interrupt() {
-  if (connection_ != nullptr) gst_rtsp_connection_flush(connection_, TRUE);
+  interrupted_.store(true, std::memory_order_release);
+  const uint64_t one = 1;
+  if (interruptFd_ >= 0 && write(interruptFd_, &one, sizeof one) < 0) Log("interrupt of a read not signalled");
+  if (connection_ != nullptr) gst_rtsp_connection_flush(connection_, TRUE);  // a blocked send
 }
 
 void RtspChannel::Resume() {
+  uint64_t count = 0;
+  if (interruptFd_ >= 0 && read(interruptFd_, &count, sizeof count) < 0 && errno != EAGAIN)
+    Log("interrupt not cleared");
+  interrupted_.store(false, std::memory_order_release);
   if (connection_ != nullptr) gst_rtsp_connection_flush(connection_, FALSE);
 }
 

@@ -106,6 +106,7 @@ class RtspSession final : public FrameSink {
   void SendReport(SessionStream& stream, int64_t nowMs);
   void OnKeepAliveAnswer(GstRTSPMessage* answer);
   void MarkLost(Failure failure);
+  void Wake();  // the ticker looks at once
   void Touch();
   bool WaitFirstPacket(int timeoutMs);
   int64_t ReportIntervalMs();

@@ -79,6 +79,11 @@ std::string JoinControl(const std::string& base, const std::string& control) {
   UrlParts parts;
   if (!Split(base, parts)) return WithoutUserInfo(base);
   if (trimmed.empty() || trimmed == "*") return parts.origin + parts.path + parts.query;
+  // A base whose query ends with '/' ("...realmonitor?channel=1&subtype=0/") is a folder whose
+  // name holds the query: its cameras answer only to the control appended after it.
+  if (parts.query.size() > 1 && parts.query.back() == '/' && trimmed[0] != '/' &&
+      trimmed.find('?') == std::string::npos)
+    return parts.origin + parts.path + parts.query + trimmed;
   std::string relative = trimmed;
   std::string query = parts.query;
   const size_t question = relative.find('?');

@@ -20,7 +20,8 @@ std::string ChooseBase(const std::string& contentBase, const std::string& conten
                        const std::string& requestUrl);
 // A control attribute joined with the base: an absolute URL stands as it is, "*" or nothing
 // is the base itself, "/path" replaces the base's path, anything else is appended to the
-// base's path after a '/' with the base's query (or the control's own) kept at the end.
+// base's path after a '/' with the base's query (or the control's own) kept at the end; a
+// base whose query ends with '/' gets the control after its query.
 std::string JoinControl(const std::string& base, const std::string& control);
 // The URL without "user:password@" (credentials never travel in a request URI).
 std::string WithoutUserInfo(const std::string& url);

@@ -51,13 +51,15 @@ void RtspSession::StartThreads(Transport transport) {
   ticker_ = std::thread([this] { TickerLoop(); });
 }
 
+void RtspSession::Wake() {
+  const uint64_t one = 1;
+  if (wakeFd_ >= 0 && write(wakeFd_, &one, sizeof one) < 0) Log("wake-up of the ticker failed");
+}
+
 void RtspSession::StopThreads() {
   if (!reader_.joinable() && !ticker_.joinable()) return;
   stopping_ = true;
-  if (wakeFd_ >= 0) {
-    const uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof one) < 0) Log("wake-up of the ticker failed");
-  }
+  Wake();
   {
     std::lock_guard<std::mutex> guard(abortLock_);
     if (channel_ != nullptr) channel_->Interrupt();
@@ -130,6 +132,15 @@ void RtspSession::OnKeepAliveAnswer(GstRTSPMessage* answer) {
     return;
   }
   keepAliveCSeq_ = -1;
+  // RFC 2617 section 3.2.1: a nonce that went stale during the session is renewed by a 401
+  // with stale=true; the keep-alive goes out again at once with the new one.
+  if (code == GST_RTSP_STS_UNAUTHORIZED && auth_->OnUnauthorized(answer, true) == Authenticator::Verdict::kRetry) {
+    Log("keep-alive: the server renewed its nonce, sending it again");
+    keepAlive_->Again(NowMs());
+    Wake();
+    return;
+  }
+  if (code != GST_RTSP_STS_UNAUTHORIZED) auth_->Accepted();
   if (code == GST_RTSP_STS_SESSION_NOT_FOUND) {
     MarkLost(Failure::kRefused);
     return;
@@ -258,6 +269,8 @@ void RtspSession::TickerLoop() {
     if (now - lastActivityMs_.load(std::memory_order_relaxed) > config_.timeoutMs) MarkLost(Failure::kTimedOut);
     const int wait = static_cast<int>(std::clamp<int64_t>(next - NowMs(), 1, kLongestTickMs));
     if (poll(fds.data(), fds.size(), wait) <= 0) continue;
+    uint64_t wakes = 0;
+    if ((fds[0].revents & POLLIN) && read(wakeFd_, &wakes, sizeof wakes) < 0) Log("wake-up of the ticker not read");
     for (size_t i = 1; i < fds.size(); ++i)
       if (fds[i].revents & POLLIN) ReadUdp(*owners[i].first, owners[i].second);
   }

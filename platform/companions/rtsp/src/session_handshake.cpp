@@ -91,7 +91,10 @@ Failure RtspSession::Request(GstRTSPMethod method, const std::string& uri, const
     }
     if (failure != Failure::kNone) return failure;
     status = StatusOf(answer);
-    if (status != GST_RTSP_STS_UNAUTHORIZED) return Failure::kNone;
+    if (status != GST_RTSP_STS_UNAUTHORIZED) {
+      auth_->Accepted();
+      return Failure::kNone;
+    }
     const Authenticator::Verdict verdict = auth_->OnUnauthorized(answer, sent_credentials);
     if (verdict != Authenticator::Verdict::kRetry) {
       Log("%s: %s", gst_rtsp_method_as_text(method),

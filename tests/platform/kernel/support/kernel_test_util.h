@@ -2,6 +2,7 @@
 // lambda, and a stopwatch on the monotonic clock.
 #pragma once
 
+#include <time.h>
 #include <windows.h>
 
 #include <chrono>
@@ -55,6 +56,13 @@ class Stopwatch {
  private:
   std::chrono::steady_clock::time_point start_;
 };
+
+// The calling thread's CPU time in ms: a wait that spins instead of sleeping shows in it.
+inline double ThreadCpuMs() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
 
 // A relative due time for SetWaitableTimer.
 inline LARGE_INTEGER RelativeDueMs(LONGLONG ms) {
