@@ -4,7 +4,6 @@
 // its poll() is never lost.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 namespace lumora::platform {
@@ -19,15 +18,10 @@ class Doorbell {
   bool ok() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   void Ring();
-  // Reads the descriptor only when a ring may be pending, so that a drain with nothing rung
-  // makes no system call.
   void Drain();
 
  private:
   int fd_;
-  // Set after each ring's write, cleared before each drain's read: while the descriptor stays
-  // readable, the flag is (at the latest a moment later) set.
-  std::atomic<bool> rung_{false};
 };
 
 // The calling thread's doorbell, made on first use.

@@ -19,11 +19,9 @@ void Doorbell::Ring() {
   const uint64_t one = 1;
   // A full counter (never reached in practice) still leaves the descriptor readable.
   if (fd_ >= 0) (void)!write(fd_, &one, sizeof one);
-  rung_.store(true, std::memory_order_release);
 }
 
 void Doorbell::Drain() {
-  if (!rung_.exchange(false, std::memory_order_acq_rel)) return;
   uint64_t count;
   if (fd_ >= 0) (void)!read(fd_, &count, sizeof count);
 }

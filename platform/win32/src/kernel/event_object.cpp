@@ -14,15 +14,8 @@ std::shared_ptr<EventObject> EventObject::Make(bool manual_reset, bool initial_s
 }
 
 void EventObject::Set() {
-  {
-    std::lock_guard guard(Lock());
-    if (state_.IsSet()) return;
-    state_.MarkSet();
-  }
-  // The ring wakes a waiting thread at once, which then takes the lock to look.
-  state_.Ring();
   std::lock_guard guard(Lock());
-  state_.FollowState();
+  state_.Set();
 }
 
 void EventObject::Reset() {

@@ -128,20 +128,14 @@ DWORD WaitForObjects(const HANDLE* handles, DWORD count, bool wait_all, DWORD ti
 
   const DWORD tid = CurrentThreadId();
   const std::shared_ptr<Doorbell>& wake = CurrentThreadDoorbell();
-  // Registered as a waiter only once the wait blocks: a wait satisfied at once was never
-  // waiting when a PulseEvent came.
-  std::optional<Registration> registration;
+  const Registration registration(objects, tid, wake);
   std::optional<WaitClock::time_point> deadline;
   if (timeout_ms != INFINITE) deadline = WaitClock::now() + std::chrono::milliseconds(timeout_ms);
 
   std::vector<pollfd> fds;
   std::vector<char> signalled(count, 0);
-  // The doorbell is drained only once a check found nothing, and the objects checked again
-  // after it (and after the registration) before polling: a wait that can be satisfied at
-  // once (a consumer finding its queue's event up) makes no system call, and a ring after the
-  // drain still wakes the poll.
-  bool drained = false;
   for (;;) {
+    wake->Drain();
     for (auto& object : objects) object->PrepareCheck();
     // A wait-all with input needs both, as MsgWaitForMultipleObjects(fWaitAll) does.
     const bool input_ready = input != nullptr && input->Ready();
@@ -156,13 +150,6 @@ DWORD WaitForObjects(const HANDLE* handles, DWORD count, bool wait_all, DWORD ti
     }
     if (result != kNothingYet) return result;
     if (deadline && WaitClock::now() >= *deadline) return WAIT_TIMEOUT;
-    if (!drained) {
-      if (!registration) registration.emplace(objects, tid, wake);
-      wake->Drain();
-      drained = true;
-      continue;
-    }
-    drained = false;
 
     fds.clear();
     fds.push_back({wake->fd(), POLLIN, 0});
