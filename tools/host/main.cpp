@@ -54,7 +54,7 @@ const Command kCommands[] = {
     {"rtph264", RunRtpH264, "--packets FILE [--out FILE.h264] [--stream] [--reorder MS]  RTP packets to H.264 frames"},
     {"qmx", RunQmx, "--simulate | --url NAME=URL ... [--live | --play TIME] [--do COMMANDS]  QMX recorder, PNG frames"},
     {"playback", RunPlayback, "--simulate | --stream URL ... [--do COMMANDS]  recorder playback, picture times printed"},
-    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets to a file (see rtp --help)"},
+    {"rtp", RunRtp, "--simulate | --device URL ...  RTP session, packets (or with --handler the rebuilt stream) to a file (see rtp --help)"},
     {"send", RunSend, "--to HOST:PORT [--multicast] [--wav FILE | --tone]  G.726 sound over RTP with RTCP"},
 };
 

@@ -16,6 +16,7 @@ class ModuleHandle {
 
   bool Loaded() const { return module_ != nullptr; }
   const std::string& Path() const { return path_; }
+  HMODULE Handle() const { return module_; }
 
   HRESULT Register() const { return CallPlain("DllRegisterServer"); }
   HRESULT Unregister() const { return CallPlain("DllUnregisterServer"); }

@@ -58,7 +58,9 @@ struct RtpGraph {
   IUnknown* partner = nullptr;
   IRTPReceiver* rtp = nullptr;
   ILiveHTTP_Sender* http = nullptr;
-  RtpPacketSink* sink = nullptr;
+  RtpPacketSink* sink = nullptr;               // without a handler
+  PayloadHandler handler;
+  CElementaryStreamSink* streamSink = nullptr;  // with one
 
   ~RtpGraph() {
     if (control != nullptr) control->Stop();
@@ -69,6 +71,8 @@ struct RtpGraph {
     Release(receiver);
     Release(partner);
     if (sink != nullptr) sink->Release();
+    if (streamSink != nullptr) streamSink->Release();
+    handler.Reset();
     if (secure != nullptr) FreeLibrary(secure);
     if (module != nullptr) FreeLibrary(module);
   }
@@ -84,10 +88,20 @@ bool Build(RtpGraph& g, const RtpGraphOptions& options) {
   }
   g.receiver->QueryInterface(IID_IRTPReceiver, reinterpret_cast<void**>(&g.rtp));
   g.receiver->QueryInterface(IID_ILiveHTTP_Sender, reinterpret_cast<void**>(&g.http));
-  g.sink = new RtpPacketSink();
-  g.sink->AddRef();
-  if (!g.sink->WriteTo(options.outputFile)) {
-    std::fprintf(stderr, "lumora-host: cannot write %s\n", options.outputFile.c_str());
+  IBaseFilter* end = nullptr;
+  std::string error;
+  if (options.handler.empty()) {
+    g.sink = new RtpPacketSink();
+    g.sink->AddRef();
+    if (!g.sink->WriteTo(options.outputFile)) error = "cannot write " + options.outputFile;
+    end = g.sink;
+  } else if (g.handler.Make(g.module, options.handler, options.handlerOptions, &error)) {
+    g.streamSink = g.handler.NewSink(options.quiet);
+    if (!g.streamSink->WriteTo(options.outputFile)) error = "cannot write " + options.outputFile;
+    end = g.streamSink;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "lumora-host: %s\n", error.c_str());
     return false;
   }
   if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
@@ -97,10 +111,13 @@ bool Build(RtpGraph& g, const RtpGraphOptions& options) {
   }
   g.graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&g.control));
   g.graph->AddFilter(g.receiver, u"RTP Receiver");
-  g.graph->AddFilter(g.sink, u"RTP packet sink");
-  // A payload handler (a later --handler) goes between these two.
-  if (FAILED(lumora::ConnectFirstPins(g.graph, g.receiver, g.sink))) {
-    std::fprintf(stderr, "lumora-host: the receiver does not connect to the sink\n");
+  g.graph->AddFilter(end, u"Sink");
+  IBaseFilter* handler = g.handler.Filter();
+  if (handler != nullptr) g.graph->AddFilter(handler, u"Payload handler");
+  if (FAILED(lumora::ConnectFirstPins(g.graph, g.receiver, handler != nullptr ? handler : end)) ||
+      (handler != nullptr && FAILED(lumora::ConnectFirstPins(g.graph, handler, end)))) {
+    std::fprintf(stderr, "lumora-host: the receiver does not connect to the %s\n",
+                 handler != nullptr ? "payload handler and its sink" : "sink");
     return false;
   }
   Configure(g.http, options.device);
@@ -174,8 +191,12 @@ void PrintProgress(RtpGraph& g, double elapsed, double jitterClock) {
   LONG cumulative = static_cast<LONG>(block.lost >> 8);
   if (cumulative & 0x800000) cumulative |= static_cast<LONG>(0xFF000000u);
   const std::vector<DWORD> members = Members(g.rtp);
-  std::printf("  %5.1f s  packets %7llu  %8.2f MB  lost %lld", elapsed, g.sink->Packets(), g.sink->Bytes() / 1e6,
-              g.sink->Lost());
+  if (g.sink != nullptr) {
+    std::printf("  %5.1f s  packets %7llu  %8.2f MB  lost %lld", elapsed, g.sink->Packets(), g.sink->Bytes() / 1e6,
+                g.sink->Lost());
+  } else {
+    std::printf("  %5.1f s  %s  %.2f MB", elapsed, g.streamSink->Figures().c_str(), g.streamSink->Bytes() / 1e6);
+  }
   if (reported) {
     std::printf("  reported lost %d  jitter %.2f ms", static_cast<int>(cumulative), block.jitter * 1000.0 / jitterClock);
   }
@@ -226,6 +247,13 @@ int RunRtpGraph(const RtpGraphOptions& options) {
   std::string reason = "host done";
   g.rtp->EndSession(reason.data());
   g.http->Logout();
+  if (g.streamSink != nullptr) {
+    g.streamSink->Close();
+    std::printf("  written          %s, %lld bytes to %s\n  play it          %s\n", g.streamSink->Figures().c_str(),
+                static_cast<long long>(g.streamSink->Bytes()), options.outputFile.c_str(),
+                g.streamSink->PlayCommand(options.outputFile).c_str());
+    return g.streamSink->Frames() > 0 ? 0 : 1;
+  }
   const unsigned long long packets = g.sink->Packets();
   std::printf("  packets written  %llu (%.2f MB) to %s\n", packets, g.sink->Bytes() / 1e6,
               options.outputFile.empty() ? "nowhere" : options.outputFile.c_str());

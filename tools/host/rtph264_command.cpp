@@ -18,10 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "h264_frame_sink.h"
-#include "lumora/class_ids.h"
-#include "lumora/h264_rtp_rph.h"
+#include "graph_helpers.h"
 #include "module_handle.h"
+#include "payload_handler.h"
 #include "rtp_packets/packet_file.h"
 #include "rtp_packets/packet_pusher.h"
 
@@ -102,28 +101,18 @@ int RunRtpH264(int argc, char** argv) {
     std::fprintf(stderr, "rtph264: cannot load %s\n", module.Path().c_str());
     return 1;
   }
-  IUnknown* object = nullptr;
-  if (FAILED(module.Create(o.stream ? CLSID_H264RtpRphStream : CLSID_H264RtpRphQx, &object)) || object == nullptr) {
-    std::fprintf(stderr, "rtph264: the module made no H.264 handler\n");
-    return 1;
-  }
-  IBaseFilter* handler = nullptr;
-  IH264RphSettings* settings = nullptr;
-  object->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&handler));
-  object->QueryInterface(o.stream ? IID_IH264RtpRphStream : IID_IH264RTPRPH, reinterpret_cast<void**>(&settings));
-  object->Release();
-  if (handler == nullptr || settings == nullptr) return 1;
-  const long payloadType = o.payloadType >= 0 ? o.payloadType : FirstPayloadType(packets);
-  if (FAILED(settings->put_PayloadType(payloadType)) || FAILED(settings->put_ReorderTime(o.reorder))) {
-    std::fprintf(stderr, "rtph264: payload type %ld or reorder time %ld refused\n", payloadType, o.reorder);
+  PayloadHandlerOptions handlerOptions;
+  handlerOptions.payloadType = o.payloadType >= 0 ? o.payloadType : FirstPayloadType(packets);
+  handlerOptions.reorderMs = o.reorder;
+  PayloadHandler handler;
+  if (!handler.Make(module.Handle(), o.stream ? "h264-stream" : "h264", handlerOptions, &error)) {
+    std::fprintf(stderr, "rtph264: %s\n", error.c_str());
     return 2;
   }
-  settings->put_QueueUpperLimit(10000);
-  settings->put_TimeStampEnable(1);
-
-  FILE* out = std::fopen(o.out.c_str(), "wb");
-  if (out == nullptr) {
+  CElementaryStreamSink* sink = handler.NewSink(o.quiet);
+  if (!sink->WriteTo(o.out)) {
     std::fprintf(stderr, "rtph264: cannot write %s\n", o.out.c_str());
+    sink->Release();
     return 1;
   }
   int result = 1;
@@ -131,14 +120,12 @@ int RunRtpH264(int argc, char** argv) {
     Graph g;
     auto* pusher = new rtp_packets::CRtpPacketPusher();
     pusher->AddRef();
-    auto* sink = new CH264FrameSink(out, o.stream, settings, o.quiet);
-    sink->AddRef();
     if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                    reinterpret_cast<void**>(&g.graph))) &&
-        SUCCEEDED(g.graph->AddFilter(pusher, u"Packets")) && SUCCEEDED(g.graph->AddFilter(handler, u"Handler")) &&
+        SUCCEEDED(g.graph->AddFilter(pusher, u"Packets")) && SUCCEEDED(g.graph->AddFilter(handler.Filter(), u"Handler")) &&
         SUCCEEDED(g.graph->AddFilter(sink, u"Frames")) &&
-        SUCCEEDED(lumora::ConnectFirstPins(g.graph, pusher, handler)) &&
-        SUCCEEDED(lumora::ConnectFirstPins(g.graph, handler, sink)) &&
+        SUCCEEDED(lumora::ConnectFirstPins(g.graph, pusher, handler.Filter())) &&
+        SUCCEEDED(lumora::ConnectFirstPins(g.graph, handler.Filter(), sink)) &&
         SUCCEEDED(g.graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&g.control))) &&
         SUCCEEDED(g.control->Run())) {
       const auto begin = std::chrono::steady_clock::now();
@@ -153,20 +140,9 @@ int RunRtpH264(int argc, char** argv) {
         pusher->Push(packet.data(), packet.size());
       }
       // The worker delivers what is queued; wait until a second passes without a frame.
-      LONG seen = -1;
-      for (int quiet = 0; quiet < 10;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const LONG now = sink->Frames();
-        quiet = now == seen ? quiet + 1 : 0;
-        seen = now;
-      }
-      LONG width = 0, height = 0;
-      settings->get_PictureSize(&width, &height);
-      std::printf("rtph264: %zu packets, %ld frames, %ld key frames, %ld with packets lost, picture %ldx%ld, "
-                  "frame interval %.1f ms, %lld bytes to %s\n",
-                  packets.size(), static_cast<long>(sink->Frames()), static_cast<long>(sink->KeyFrames()),
-                  static_cast<long>(sink->Marked()), static_cast<long>(width), static_cast<long>(height),
-                  sink->IntervalMs(), static_cast<long long>(sink->Bytes()), o.out.c_str());
+      WaitWhileArriving([sink] { return static_cast<int>(sink->Frames()); }, 1000, 120000);
+      std::printf("rtph264: %zu packets, %s, %lld bytes to %s\n  play it: %s\n", packets.size(), sink->Figures().c_str(),
+                  static_cast<long long>(sink->Bytes()), o.out.c_str(), sink->PlayCommand(o.out).c_str());
       result = sink->Frames() > 0 ? 0 : 1;
     } else {
       std::fprintf(stderr, "rtph264: the graph could not be built or run\n");
@@ -174,14 +150,11 @@ int RunRtpH264(int argc, char** argv) {
     if (g.control != nullptr) g.control->Stop();
     if (g.graph != nullptr) {
       g.graph->RemoveFilter(pusher);
-      g.graph->RemoveFilter(handler);
+      g.graph->RemoveFilter(handler.Filter());
       g.graph->RemoveFilter(sink);
     }
     pusher->Release();
     sink->Release();
   }
-  std::fclose(out);
-  settings->Release();
-  handler->Release();
   return result;
 }
