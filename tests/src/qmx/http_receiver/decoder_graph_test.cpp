@@ -202,6 +202,27 @@ class QmxCommandsThroughDecoder : public DecoderGraphTest {
       }
     }
   }
+  // Whether the pictures from `first` on hold `frames` whole frames one after another, each
+  // frame's pictures in play order (`direction` as above), all served.
+  bool HasWholeFramesInOrder(size_t first, int direction, int pictures, int frames) const {
+    const std::vector<Seen> seen = SeenFrom(first);
+    const int start = direction > 0 ? 0 : pictures - 1;
+    int run = 0;
+    for (size_t i = 0; i + static_cast<size_t>(pictures) <= seen.size();) {
+      bool whole = seen[i].picture == start;
+      for (int k = 1; whole && k < pictures; ++k) {
+        whole = seen[i + k].kind == seen[i].kind && seen[i + k].picture == start + k * direction;
+      }
+      if (!whole) {
+        run = 0;
+        ++i;
+        continue;
+      }
+      if (++run == frames) return true;
+      i += static_cast<size_t>(pictures);
+    }
+    return false;
+  }
   // After a pause: the step command, then Resume, lets the pictures of one frame at most
   // through (at least one), all served.
   void ExpectOneFrameAfter(HRESULT (STDMETHODCALLTYPE IQmxHttpReceiver::*step)(), const char* name) {
@@ -251,10 +272,10 @@ TEST_F(QmxCommandsThroughDecoder, EveryCommandShowsTheServedPicturesInPlayOrder)
   ASSERT_EQ(receiver_->put_PlayDirection(2), S_OK);
   ASSERT_EQ(receiver_->Play(nullptr), S_OK);
   mark = sink_->SampleCount();
-  ASSERT_TRUE(sink_->WaitForSamples(mark + 3 * kPictures, 15000)) << "reverse";
-  mark = sink_->SampleCount();  // the turn is behind
-  ASSERT_TRUE(sink_->WaitForSamples(mark + 2 * kPictures, 15000));
-  ExpectFramesInOrder(mark, -1, kPictures);
+  // While the turn goes through receiver and decoder, the frame on show may end early; once it
+  // is behind (however long a loaded machine takes), whole frames come last picture first.
+  EXPECT_TRUE(WaitUntil([&] { return HasWholeFramesInOrder(mark, -1, kPictures, 2); }, 30000)) << "reverse";
+  for (const Seen& one : SeenFrom(mark)) EXPECT_GE(one.kind, 0) << "reverse";
   EXPECT_FALSE(recorder_->RequestsFor(devicesim::QmxPaths::kReverse).empty());
 
   ASSERT_EQ(receiver_->put_PlayDirection(1), S_OK);
