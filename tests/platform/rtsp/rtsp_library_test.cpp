@@ -52,22 +52,34 @@ class RtspLibraryTest : public ::testing::Test {
   void ExpectServerPackets(const RtspSim& server, size_t atLeastEach) {
     ASSERT_TRUE(WaitFor([&] { return recorder_.Count(kH264) >= atLeastEach && recorder_.Count(kPcmu) >= atLeastEach; }, 20))
         << "H.264 " << recorder_.Count(kH264) << ", mu-law " << recorder_.Count(kPcmu);
+    // The server's log line of a packet can reach the file after the packet reached us (the
+    // server's threads and ours run apart), so the log is read again until it holds every
+    // packet delivered (bounded); a packet it never sent stays missing.
+    const std::vector<rtsp_test::SeenPacket> packets = recorder_.Packets();
     std::set<std::tuple<int, uint16_t, size_t, uint64_t>> sent;
-    for (const std::string& line : server.PacketLog()) {
-      std::istringstream fields(line);
-      std::string tag;
-      int pt = 0;
-      unsigned seq = 0;
-      unsigned long ssrc = 0;
-      size_t length = 0;
-      std::string hash;
-      fields >> tag >> pt >> seq >> ssrc >> length >> hash;
-      sent.insert({pt, static_cast<uint16_t>(seq), length, std::stoull(hash, nullptr, 16)});
-    }
+    const auto readLog = [&] {
+      sent.clear();
+      for (const std::string& line : server.PacketLog()) {
+        std::istringstream fields(line);
+        std::string tag;
+        int pt = 0;
+        unsigned seq = 0;
+        unsigned long ssrc = 0;
+        size_t length = 0;
+        std::string hash;
+        fields >> tag >> pt >> seq >> ssrc >> length >> hash;
+        sent.insert({pt, static_cast<uint16_t>(seq), length, std::stoull(hash, nullptr, 16)});
+      }
+      for (const rtsp_test::SeenPacket& packet : packets) {
+        if (sent.count({packet.payloadType, packet.seq, packet.length, packet.hash}) == 0) return false;
+      }
+      return true;
+    };
+    WaitFor(readLog, 10);
     if (getenv("RTSP_TEST_DUMP") != nullptr)
       for (const std::string& line : server.PacketLog()) printf("%s\n", line.c_str());
     const std::thread::id caller = std::this_thread::get_id();
-    for (const rtsp_test::SeenPacket& packet : recorder_.Packets()) {
+    for (const rtsp_test::SeenPacket& packet : packets) {
       EXPECT_EQ(sent.count({packet.payloadType, packet.seq, packet.length, packet.hash}), 1u)
           << "pt " << packet.payloadType << " seq " << packet.seq << " length " << packet.length << " hash " << std::hex
           << packet.hash << std::dec;
