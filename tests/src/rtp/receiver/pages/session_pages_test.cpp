@@ -107,6 +107,16 @@ TEST_P(RtcpPage, ListsTheSessionsParticipantsAndTheirItems) {
   ASSERT_EQ(receiver_->put_SdesItem(6, const_cast<char*>("tool")), S_OK);
   DWORD local = 0;
   ASSERT_EQ(receiver_->get_LocalSSRC(&local), S_OK);
+  // The session's threads enter the local participant once they run: a loaded machine may
+  // take a while, so the page is opened once the session lists it (bounded).
+  LONG members = 0;
+  for (int i = 0; i < 1000 && members < 1; ++i) {
+    DWORD* ssrcs = nullptr;
+    members = 0;
+    if (receiver_->GetMembers(&members, &ssrcs) != S_OK) members = 0;
+    CoTaskMemFree(ssrcs);
+    if (members < 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   lumora::PropertyFramePage& page = OpenRtcp();
   EXPECT_EQ(Shown(page, kMemberCount), "1");
   EXPECT_EQ(Shown(page, kSenderCount), "0");
