@@ -25,8 +25,11 @@ Bitmap* NewBitmap(int width, int height, int bitsPerPixel, bool bottomUp) {
   bitmap->bitsPerPixel = bitsPerPixel;
   bitmap->bottomUp = bottomUp;
   bitmap->stride = DibStride(width, bitsPerPixel);
+  // libswscale's vector readers load a little past the end of a source row; the slack keeps
+  // those loads inside the allocation when the row is the last one in memory.
+  constexpr size_t kScalerReadSlack = 64;
   size_t bytes = static_cast<size_t>(bitmap->stride) * static_cast<size_t>(height);
-  bitmap->storage.reset(new (std::nothrow) uint8_t[bytes]());
+  bitmap->storage.reset(new (std::nothrow) uint8_t[bytes + kScalerReadSlack]());
   bitmap->bits = bitmap->storage.get();
   if (bitmap->bits == nullptr) {
     delete bitmap;
