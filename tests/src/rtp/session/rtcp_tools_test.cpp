@@ -169,6 +169,16 @@ TEST_F(GStreamerWritten, ReceiverReportWithByeAndAppAreRead) {
   EXPECT_EQ(view.apps[0].subtype, 3);
 }
 
+// Where the first BYE packet of a compound starts, or the compound's size when it has none.
+size_t ByeOffset(const Bytes& compound) {
+  size_t at = 0;
+  while (at + 4 <= compound.size()) {
+    if (compound[at + 1] == 203) return at;
+    at += 4 * (((size_t{compound[at + 2]} << 8) | compound[at + 3]) + 1);
+  }
+  return compound.size();
+}
+
 struct SenderCase {
   const char* name;  // capture files <name>.rtp and <name>.rtcp
   bool sendsCname;
@@ -207,9 +217,17 @@ TEST_P(RealSender, StreamAndReportsAreTakenAsTheSenderMeantThem) {
   BuildReportBlock(&state, 0, 0, &block);
   EXPECT_EQ(CumulativeLost(block), 0);
 
-  for (size_t i = 0; i + 1 < reports.size(); ++i) {
+  // The sender's closing BYE need not come in its last datagram (a loaded sender may report
+  // once more after it): the reports up to the first BYE, and that compound's part before its
+  // BYE, describe the sender while it is still in the table.
+  size_t closing = 0;
+  while (closing < reports.size() && ByeOffset(reports[closing]) == reports[closing].size()) ++closing;
+  ASSERT_LT(closing, reports.size()) << "the sender ends with a BYE";
+  for (size_t i = 0; i < closing; ++i) {
     ASSERT_EQ(session.OnRtcpCompound(reports[i].data(), reports[i].size()), RtcpReceiveResult::kProcessed) << i;
   }
+  const Bytes& bye = reports[closing];
+  ASSERT_EQ(session.OnRtcpCompound(bye.data(), ByeOffset(bye)), RtcpReceiveResult::kProcessed);
   EXPECT_TRUE(source->haveSenderReport);
   EXPECT_LE(source->lastSenderReport.packetCount, packets.size());
   EXPECT_TRUE(source->member);
@@ -218,8 +236,9 @@ TEST_P(RealSender, StreamAndReportsAreTakenAsTheSenderMeantThem) {
     EXPECT_GT(source->sdesLengths[source->FindSdesItem(kSdesCname)], 0);
   }
 
-  ASSERT_EQ(session.OnRtcpCompound(reports.back().data(), reports.back().size()), RtcpReceiveResult::kProcessed);
-  EXPECT_EQ(session.Table().Find(ssrc), nullptr) << "the last report carries the BYE";
+  source = nullptr;  // the BYE frees the record
+  ASSERT_EQ(session.OnRtcpCompound(bye.data(), bye.size()), RtcpReceiveResult::kProcessed);
+  EXPECT_EQ(session.Table().Find(ssrc), nullptr) << "the BYE takes the sender out";
   ASSERT_EQ(notices.Count(kRtcpNoticeBye), 1);
   for (const Notice& notice : notices.notices) {
     if (notice.code == kRtcpNoticeBye) {
