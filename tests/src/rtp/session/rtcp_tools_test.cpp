@@ -193,7 +193,6 @@ TEST_P(RealSender, StreamAndReportsAreTakenAsTheSenderMeantThem) {
   const std::vector<Bytes> packets = ReadCapture(FixturePath(name + ".rtp"));
   const std::vector<Bytes> reports = ReadCapture(FixturePath(name + ".rtcp"));
   ASSERT_GT(packets.size(), 20u);
-  ASSERT_GE(reports.size(), 2u);
 
   FakeClock clock;
   ScriptedRandom random;
@@ -218,8 +217,9 @@ TEST_P(RealSender, StreamAndReportsAreTakenAsTheSenderMeantThem) {
   EXPECT_EQ(CumulativeLost(block), 0);
 
   // The sender's closing BYE need not come in its last datagram (a loaded sender may report
-  // once more after it): the reports up to the first BYE, and that compound's part before its
-  // BYE, describe the sender while it is still in the table.
+  // once more after it), nor after a report of its own (rtpbin's first report is due 1 to 3 s
+  // in, and a loaded machine can end the stream first): the reports up to the first BYE, and
+  // that compound's part before its BYE, describe the sender while it is still in the table.
   size_t closing = 0;
   while (closing < reports.size() && ByeOffset(reports[closing]) == reports[closing].size()) ++closing;
   ASSERT_LT(closing, reports.size()) << "the sender ends with a BYE";
