@@ -183,12 +183,14 @@ TEST_P(H264Filter, TheLogHeaderNamesTheHandlerAndTheNameComesBackWhole) {
 INSTANTIATE_TEST_SUITE_P(BothHandlers, H264Filter, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
-// The whole handler in a graph with a reorder time: the worker's timer is a real one.
+// The whole handler in a graph with a reorder time: the worker's timer is a real one, so the
+// time is long enough that a pushing thread held up on a loaded machine still brings the
+// swapped packet within it (a packet in its place ends the wait at once).
 TEST(H264FilterGraph, ReorderModeInAGraphPutsSwappedPacketsBack) {
   HandlerGraph graph(CreateH264RtpRphQx, PrepareH264Graph);
   ASSERT_TRUE(graph.Ready());
   IH264RTPRPH* handler = graph.As<IH264RTPRPH>(IID_IH264RTPRPH);
-  ASSERT_EQ(S_OK, handler->put_ReorderTime(50));
+  ASSERT_EQ(S_OK, handler->put_ReorderTime(1000));
   ASSERT_EQ(S_OK, handler->put_QueueUpperLimit(10000));
   std::vector<Bytes> packets = LoadCapture(Fixture("ffmpeg_high_slices4.rtp"));
   const size_t units = AccessUnits(SplitAnnexB(ReadFile(Fixture("ffmpeg_high_slices4.h264")))).size();

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +29,8 @@ bool HopReceiver::Open(bool ipv6, int port, const std::string& group) {
   const int buffer = 4 << 20;
   setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  // The kernel's time of arrival: a loaded machine can wake the reading thread well after it.
+  setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on);
   sockaddr_storage any{};
   socklen_t length = 0;
   if (ipv6) {
@@ -77,6 +80,11 @@ bool HopReceiver::Receive(HopDatagram* datagram, int timeoutMs) {
     const bool ttl = item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_TTL;
     const bool hops = item->cmsg_level == IPPROTO_IPV6 && item->cmsg_type == IPV6_HOPLIMIT;
     if (ttl || hops) std::memcpy(&datagram->hops, CMSG_DATA(item), sizeof(int));
+    if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SCM_TIMESTAMP) {
+      timeval arrived{};
+      std::memcpy(&arrived, CMSG_DATA(item), sizeof arrived);
+      datagram->arrivalMs = static_cast<uint64_t>(arrived.tv_sec) * 1000 + static_cast<uint64_t>(arrived.tv_usec) / 1000;
+    }
   }
   return true;
 }

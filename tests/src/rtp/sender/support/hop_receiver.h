@@ -13,7 +13,7 @@ namespace rtp_sender_test {
 struct HopDatagram {
   std::vector<uint8_t> bytes;
   int hops = -1;           // -1 when the system did not say
-  uint64_t arrivalMs = 0;  // milliseconds since 1970 (UTC)
+  uint64_t arrivalMs = 0;  // milliseconds since 1970 (UTC), as the kernel stamped the arrival
 };
 
 class HopReceiver {
