@@ -30,7 +30,9 @@ def main():
     args = parser.parse_args()
 
     Gst.init(None)
-    source = "udpsrc port=%d" % args.port
+    # A receive buffer as large as the system grants (net.core.rmem_max): the test counts every
+    # packet, and a loaded machine can leave the reading thread asleep through a burst.
+    source = "udpsrc port=%d buffer-size=4194304" % args.port
     control = "udpsrc name=rtcpsrc port=%d" % (args.port + 1)
     if args.address:
         source += " address=%s" % args.address
