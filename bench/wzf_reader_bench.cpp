@@ -145,9 +145,8 @@ Figures g_figures;
 void BM_Reader(benchmark::State& state, const Recording* recording) {
   for (auto _ : state) {
     Figures& f = g_figures;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(recording->bytes.data()), recording->bytes.size(), "rb");
     CWZfFile file("four_hours.wzf");
-    if (OpenWzfFile(&file, stream) != 0) {
+    if (OpenWzfFile(&file, recording->bytes.data(), recording->bytes.size()) != 0) {
       state.SkipWithError("the recording does not open");
       return;
     }

@@ -60,6 +60,8 @@ CWZfFile::~CWZfFile() { Close(); }
 void CWZfFile::Close() {
   if (m_stream != nullptr) std::fclose(m_stream);
   m_stream = nullptr;
+  m_image = nullptr;
+  m_imageSize = 0;
   m_records.clear();
   m_records.shrink_to_fit();
   m_frames.Free();
@@ -80,9 +82,28 @@ bool CWZfFile::Seek(ULONGLONG position) {
   return SeekFile64(m_stream, position) == static_cast<LONGLONG>(position);
 }
 
-// A short read is a failure: the caller refuses the file.
-bool CWZfFile::ReadAt(ULONGLONG position, void* buffer, size_t size) {
-  return Seek(position) && std::fread(buffer, 1, size, m_stream) == size;
+// Up to `size` bytes from `position`: fewer where the file ends. A stream already there is
+// not positioned again, so that consecutive pieces read on without a seek.
+size_t CWZfFile::ReadSome(ULONGLONG position, void* buffer, size_t size) {
+  if (m_image != nullptr) {
+    if (position >= m_imageSize) return 0;
+    const size_t available = static_cast<size_t>(std::min<ULONGLONG>(size, m_imageSize - position));
+    std::memcpy(buffer, m_image + position, available);
+    return available;
+  }
+  if (m_stream == nullptr) return 0;
+  const off_t at = ftello(m_stream);
+  const bool there = at >= 0 && static_cast<ULONGLONG>(at) == position && !std::feof(m_stream);
+  if (!there && !Seek(position)) return 0;
+  return std::fread(buffer, 1, size, m_stream);
+}
+
+// `size` bytes from `position`, all of them or none (nullptr): a recording in memory is looked
+// at in place, a file is read into `piece`.
+const BYTE* CWZfFile::View(ULONGLONG position, size_t size, std::vector<BYTE>* piece) {
+  if (m_image != nullptr) return InsideFile(position, size, m_imageSize) ? m_image + position : nullptr;
+  if (piece->size() < size) piece->resize(size);
+  return ReadAt(position, piece->data(), size) ? piece->data() : nullptr;
 }
 
 bool CWZfFile::LoadTrailer(ULONGLONG fileSize, ULONGLONG* frameIndexAt, ULONGLONG* recordAreaAt, DWORD* recordCount) {
@@ -101,12 +122,13 @@ bool CWZfFile::LoadTrailer(ULONGLONG fileSize, ULONGLONG* frameIndexAt, ULONGLON
 bool CWZfFile::LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGLONG* frameCount) {
   const ULONGLONG bytes = ULONGLONG{kWzfRecordBytes} * count;
   if (!InsideFile(at, kWzfRecordBytes + bytes, fileSize)) return false;
-  std::vector<BYTE> area(static_cast<size_t>(bytes));
-  if (!ReadAt(at + kWzfRecordBytes, area.data(), area.size())) return false;
+  std::vector<BYTE> piece;
+  const BYTE* area = View(at + kWzfRecordBytes, static_cast<size_t>(bytes), &piece);
+  if (area == nullptr) return false;
   m_records.resize(count);
   ULONGLONG frames = 0;
   for (DWORD r = 0; r < count; ++r) {
-    const BYTE* record = area.data() + ULONGLONG{kWzfRecordBytes} * r;
+    const BYTE* record = area + ULONGLONG{kWzfRecordBytes} * r;
     WzfRecord& out = m_records[r];
     out.startTime = ReadBigEndian32(record + kRecordStart);
     out.endTime = ReadBigEndian32(record + kRecordEnd);
@@ -161,7 +183,7 @@ inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, int count, DWORD l
 }  // namespace
 
 // The frame index area: a 28-byte header, then one entry per frame, in record order, read in
-// pieces; each entry gives a frame and its pictures.
+// pieces (looked at in place in memory); each entry gives a frame and its pictures.
 bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount) {
   if (!InsideFile(at, kWzfFrameEntryBytes * (1 + frameCount), fileSize)) return false;
   if (!ProbePictureCounts(at)) return false;
@@ -176,7 +198,7 @@ bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameC
   const DWORD lower = m_records[0].startTime;
   const DWORD upper = m_records[m_records.size() - 1].endTime;
   constexpr size_t kEntriesAtOnce = 2048;
-  std::vector<BYTE> piece(kWzfFrameEntryBytes * kEntriesAtOnce);
+  std::vector<BYTE> piece;
   WzfFrameInfo* frame = m_frames.data();
   LONG* firstPicture = m_firstPictureOfFrame.data();
   WzfPictureInfo* const first = m_pictures.data();
@@ -186,8 +208,9 @@ bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameC
     const int count = m_records[r].pictureCount;
     for (DWORD j = 0; j < m_records[r].frameCount;) {
       const size_t inPiece = std::min<size_t>(kEntriesAtOnce, m_records[r].frameCount - j);
-      if (!ReadAt(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), piece.data(), kWzfFrameEntryBytes * inPiece)) return false;
-      for (const BYTE* entry = piece.data(); entry < piece.data() + kWzfFrameEntryBytes * inPiece;
+      const BYTE* const entries = View(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), kWzfFrameEntryBytes * inPiece, &piece);
+      if (entries == nullptr) return false;
+      for (const BYTE* entry = entries; entry < entries + kWzfFrameEntryBytes * inPiece;
            entry += kWzfFrameEntryBytes, ++k, ++j) {
         frame[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
                     static_cast<BYTE>(count)};
@@ -208,10 +231,13 @@ bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameC
 }
 
 bool CWZfFile::Load() {
-  if (fseeko(m_stream, 0, SEEK_END) != 0) return false;
-  const off_t size = ftello(m_stream);
-  if (size < 0) return false;
-  const ULONGLONG fileSize = static_cast<ULONGLONG>(size);
+  ULONGLONG fileSize = m_imageSize;
+  if (m_image == nullptr) {
+    if (fseeko(m_stream, 0, SEEK_END) != 0) return false;
+    const off_t size = ftello(m_stream);
+    if (size < 0) return false;
+    fileSize = static_cast<ULONGLONG>(size);
+  }
   ULONGLONG frameIndexAt = 0, recordAreaAt = 0, frameCount = 0;
   DWORD recordCount = 0;
   if (!LoadTrailer(fileSize, &frameIndexAt, &recordAreaAt, &recordCount)) return false;
@@ -223,34 +249,40 @@ bool CWZfFile::Load() {
   return true;
 }
 
-int OpenWzfFile(CWZfFile* file, FILE* stream) {
-  if (file == nullptr) {
-    if (stream != nullptr) std::fclose(stream);
-    return -1;
-  }
-  file->Close();
-  file->m_stream = stream;
-  if (stream == nullptr) return -1;
+// The source is set: builds the tables, or closes again.
+int CWZfFile::Open() {
   bool loaded = false;
   try {
-    loaded = file->Load();
+    loaded = Load();
   } catch (const std::bad_alloc&) {
     loaded = false;  // tables larger than memory: refused like any other bad file
   }
   if (!loaded) {
-    file->Close();
+    Close();
     return -1;
   }
   return 0;
 }
 
+int OpenWzfFile(CWZfFile* file, const BYTE* image, size_t size) {
+  if (file == nullptr) return -1;
+  file->Close();
+  if (image == nullptr) return -1;
+  file->m_image = image;
+  file->m_imageSize = size;
+  return file->Open();
+}
+
 int OpenWzfFile(CWZfFile* file) {
   if (file == nullptr || file->m_name.size() > kWzfMaxNameLength) return -1;
-  return OpenWzfFile(file, std::fopen(file->Name(), "rb"));
+  file->Close();
+  file->m_stream = std::fopen(file->Name(), "rb");
+  if (file->m_stream == nullptr) return -1;
+  return file->Open();
 }
 
 int CWZfFile::ReadFrame(LONG k, DWORD headroom) {
-  if (m_stream == nullptr || k < m_firstValidFrame || k >= m_frameBound || k < 0 || k >= FrameCount()) return -1;
+  if (!IsOpen() || k < m_firstValidFrame || k >= m_frameBound || k < 0 || k >= FrameCount()) return -1;
   const WzfFrameInfo& frame = m_frames[static_cast<size_t>(k)];
   m_frame.reset();
   m_frameLength = 0;
@@ -262,10 +294,7 @@ int CWZfFile::ReadFrame(LONG k, DWORD headroom) {
   m_frameHeadroom = headroom;
   m_frameLength = frame.length;
   BYTE* group = buffer + headroom;
-  size_t read = 0;
-  if (frame.length != 0 && Seek(ULONGLONG{frame.offset} + kWzfGroupPrefixBytes)) {
-    read = std::fread(group, 1, frame.length, m_stream);
-  }
+  const size_t read = frame.length == 0 ? 0 : ReadSome(ULONGLONG{frame.offset} + kWzfGroupPrefixBytes, group, frame.length);
   // A group cut by the end of the file keeps zeros where its bytes are missing.
   if (read < frame.length) std::memset(group + read, 0, frame.length - read);
   return 0;

@@ -104,7 +104,7 @@ class CWZfFile {
   CFrameTime GetPictureTime(LONG i) const;
 
   void Close();
-  bool IsOpen() const { return m_stream != nullptr; }
+  bool IsOpen() const { return m_stream != nullptr || m_image != nullptr; }
   LPCSTR Name() const { return m_name.c_str(); }
   bool IsNtsc() const { return m_ntsc; }
 
@@ -129,18 +129,23 @@ class CWZfFile {
   void SetRangeEnd(LONG picture);    // its frame becomes the frame bound
 
  private:
-  friend int OpenWzfFile(CWZfFile* file, FILE* stream);
+  friend int OpenWzfFile(CWZfFile* file, const BYTE* image, size_t size);
   friend int OpenWzfFile(CWZfFile* file);
+  int Open();
   bool Load();
   bool LoadTrailer(ULONGLONG fileSize, ULONGLONG* frameIndexAt, ULONGLONG* recordAreaAt, DWORD* recordCount);
   bool LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGLONG* frameCount);
   bool ProbePictureCounts(ULONGLONG frameIndexAt);
   bool LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount);
   bool Seek(ULONGLONG position);
-  bool ReadAt(ULONGLONG position, void* buffer, size_t size);
+  size_t ReadSome(ULONGLONG position, void* buffer, size_t size);
+  bool ReadAt(ULONGLONG position, void* buffer, size_t size) { return ReadSome(position, buffer, size) == size; }
+  const BYTE* View(ULONGLONG position, size_t size, std::vector<BYTE>* piece);
 
   std::string m_name;
-  FILE* m_stream = nullptr;
+  FILE* m_stream = nullptr;           // a file opened by name
+  const BYTE* m_image = nullptr;      // or a recording in memory, the caller's
+  ULONGLONG m_imageSize = 0;
   bool m_ntsc = true;
   std::vector<WzfRecord> m_records;
   CWzfTable<WzfFrameInfo> m_frames;
@@ -156,7 +161,8 @@ class CWZfFile {
 };
 
 // Opens the object's file for reading as raw bytes and builds the tables: 0, or -1 (the file
-// closed again) for a file that is not a readable recording. The second form reads a stream
-// that is already open (a file in memory); the object owns it from then on.
+// closed again) for a file that is not a readable recording. The second form reads a
+// recording in memory, without copying it: the bytes must outlive the object's use of them
+// (until Close, another open or its destruction).
 int OpenWzfFile(CWZfFile* file);
-int OpenWzfFile(CWZfFile* file, FILE* stream);
+int OpenWzfFile(CWZfFile* file, const BYTE* image, size_t size);

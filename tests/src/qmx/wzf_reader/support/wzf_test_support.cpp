@@ -45,10 +45,10 @@ std::unique_ptr<MemoryFile> OpenInMemory(const Bytes& bytes, const std::string& 
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = bytes;
   memory->file = std::make_unique<CWZfFile>(name.c_str());
-  // fmemopen takes no buffer of no bytes: an empty file is read from the null device.
-  FILE* stream = memory->bytes.empty() ? std::fopen("/dev/null", "rb")
-                                       : fmemopen(memory->bytes.data(), memory->bytes.size(), "rb");
-  memory->result = OpenWzfFile(memory->file.get(), stream);
+  // An empty vector may hold no buffer at all: one byte stands behind its none.
+  static const BYTE kNothing = 0;
+  const BYTE* image = memory->bytes.empty() ? &kNothing : memory->bytes.data();
+  memory->result = OpenWzfFile(memory->file.get(), image, memory->bytes.size());
   return memory;
 }
 
