@@ -1,11 +1,18 @@
 #include "qmx/wzf_reader/wzf_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "common/byte_order.h"
 #include "common/small_services.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -166,11 +173,11 @@ namespace {
 // The pictures of one frame index entry: picture p lies a fields after the entry's base time,
 // a being the 16-bit running sum of increments d0..dp, 1/60 s (NTSC) or 1/50 s a field, in
 // whole milliseconds; pictures whose second lies outside [lower, upper] are left out.
-template <bool kNtsc>
-inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, int count, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+template <bool kNtsc, int kCount>
+inline WzfPictureInfo* AddPicturesOneByOne(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
   const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
   WORD fields = 0;
-  for (int p = 0; p < count; ++p) {
+  for (int p = 0; p < kCount; ++p) {
     fields = static_cast<WORD>(fields + ReadBigEndian16(entry + kEntryIncrements + 2 * p));
     const DWORD q = kNtsc ? DWORD{fields} * 50 / 3 : DWORD{fields} * 20;  // fields x 1000 / 60 or / 50
     const DWORD seconds = base + q / 1000;
@@ -178,6 +185,142 @@ inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, int count, DWORD l
     *out++ = {k, seconds, static_cast<WORD>(q % 1000), static_cast<BYTE>(p)};
   }
   return out;
+}
+
+#if defined(__SSE2__)
+
+// The same for the eight increments at once, in SSE2 lanes of 16 bits (the running sums wrap
+// there as they must) and of 32 bits (the seconds); an entry with a picture outside the window
+// is left to the one-by-one form. The divisions by the field rates are multiplications by
+// reciprocals that are exact for every 16-bit count:
+//   n / 60 = ((n >> 2) x 17477) >> 18,  n / 50 = ((n >> 1) x 20972) >> 19,
+//   x / 3 = (x x 21846) >> 16 for x below 32768 (the NTSC milliseconds: rest x 50 / 3).
+template <bool kNtsc>
+inline void SplitFields(__m128i fields, __m128i* after, __m128i* milliseconds) {
+  if constexpr (kNtsc) {
+    *after = _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(fields, 2), _mm_set1_epi16(17477)), 2);
+    const __m128i rest = _mm_sub_epi16(fields, _mm_mullo_epi16(*after, _mm_set1_epi16(60)));
+    *milliseconds = _mm_mulhi_epu16(_mm_mullo_epi16(rest, _mm_set1_epi16(50)), _mm_set1_epi16(21846));
+  } else {
+    *after = _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(fields, 1), _mm_set1_epi16(20972)), 3);
+    const __m128i rest = _mm_sub_epi16(fields, _mm_mullo_epi16(*after, _mm_set1_epi16(50)));
+    *milliseconds = _mm_mullo_epi16(rest, _mm_set1_epi16(20));
+  }
+}
+
+// Lanes of seconds outside [lower, upper], unsigned: the sign bit flipped, compared signed.
+inline __m128i Outside(__m128i seconds, __m128i lowerFlipped, __m128i upperFlipped) {
+  const __m128i flipped = _mm_xor_si128(seconds, _mm_set1_epi32(INT32_MIN));
+  return _mm_or_si128(_mm_cmpgt_epi32(lowerFlipped, flipped), _mm_cmpgt_epi32(flipped, upperFlipped));
+}
+
+// Table entries are 12 bytes, {frame, seconds, milliseconds | picture-in-frame << 16}: lanes
+// of the frame k, the seconds s and the rest m are woven into that layout.
+static_assert(sizeof(WzfPictureInfo) == 12 && offsetof(WzfPictureInfo, frame) == 0 &&
+              offsetof(WzfPictureInfo, seconds) == 4 && offsetof(WzfPictureInfo, milliseconds) == 8 &&
+              offsetof(WzfPictureInfo, pictureInFrame) == 10 && std::endian::native == std::endian::little);
+
+inline __m128 AsFloats(__m128i v) { return _mm_castsi128_ps(v); }
+
+// Two pictures: 24 bytes.
+inline void PutTwo(BYTE* out, __m128i k, __m128i s, __m128i m) {
+  const __m128 ks = AsFloats(_mm_unpacklo_epi32(k, s));  // k s0 k s1
+  const __m128 mk = AsFloats(_mm_unpacklo_epi32(m, k));  // m0 k m1 k
+  const __m128i sm = _mm_unpacklo_epi32(s, m);           // s0 m0 s1 m1
+  _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(ks, mk, _MM_SHUFFLE(1, 0, 1, 0)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi64(sm, sm));
+}
+
+// Four pictures: 48 bytes in three stores, k s0 m0 k | s1 m1 k s2 | m2 k s3 m3.
+inline void PutFour(BYTE* out, __m128i k, __m128i s, __m128i m) {
+  const __m128 ksLow = AsFloats(_mm_unpacklo_epi32(k, s));   // k s0 k s1
+  const __m128 mkLow = AsFloats(_mm_unpacklo_epi32(m, k));   // m0 k m1 k
+  const __m128 smLow = AsFloats(_mm_unpacklo_epi32(s, m));   // s0 m0 s1 m1
+  const __m128 ksHigh = AsFloats(_mm_unpackhi_epi32(k, s));  // k s2 k s3
+  const __m128 mkHigh = AsFloats(_mm_unpackhi_epi32(m, k));  // m2 k m3 k
+  const __m128 smHigh = AsFloats(_mm_unpackhi_epi32(s, m));  // s2 m2 s3 m3
+  float* const to = reinterpret_cast<float*>(out);
+  _mm_storeu_ps(to, _mm_shuffle_ps(ksLow, mkLow, _MM_SHUFFLE(1, 0, 1, 0)));
+  _mm_storeu_ps(to + 4, _mm_shuffle_ps(smLow, ksHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+  _mm_storeu_ps(to + 8, _mm_shuffle_ps(mkHigh, smHigh, _MM_SHUFFLE(3, 2, 1, 0)));
+}
+
+template <bool kNtsc, int kCount>
+inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+  __m128i fields = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + kEntryIncrements));
+  fields = _mm_or_si128(_mm_slli_epi16(fields, 8), _mm_srli_epi16(fields, 8));  // big-endian words
+  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 2));
+  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 4));
+  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 8));
+  __m128i after, milliseconds;
+  SplitFields<kNtsc>(fields, &after, &milliseconds);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i base = _mm_set1_epi32(static_cast<int>(ReadBigEndian32(entry + kEntryBaseTime)));
+  const __m128i lowerFlipped = _mm_set1_epi32(static_cast<int>(lower ^ 0x80000000u));
+  const __m128i upperFlipped = _mm_set1_epi32(static_cast<int>(upper ^ 0x80000000u));
+  const __m128i seconds03 = _mm_add_epi32(base, _mm_unpacklo_epi16(after, zero));
+  const __m128i seconds47 = _mm_add_epi32(base, _mm_unpackhi_epi16(after, zero));
+  __m128i outside = Outside(seconds03, lowerFlipped, upperFlipped);
+  if constexpr (kCount == 8) outside = _mm_or_si128(outside, Outside(seconds47, lowerFlipped, upperFlipped));
+  constexpr int kLanes = kCount == 2 ? 0x00FF : 0xFFFF;  // the mask's bytes of the pictures
+  if ((_mm_movemask_epi8(outside) & kLanes) != 0) {
+    return AddPicturesOneByOne<kNtsc, kCount>(k, entry, lower, upper, out);
+  }
+  const __m128i frame = _mm_set1_epi32(static_cast<int>(k));
+  const __m128i rest03 =
+      _mm_or_si128(_mm_unpacklo_epi16(milliseconds, zero), _mm_set_epi32(3 << 16, 2 << 16, 1 << 16, 0));
+  BYTE* const to = reinterpret_cast<BYTE*>(out);
+  if constexpr (kCount == 2) {
+    PutTwo(to, frame, seconds03, rest03);
+  } else {
+    PutFour(to, frame, seconds03, rest03);
+    if constexpr (kCount == 8) {
+      const __m128i rest47 =
+          _mm_or_si128(_mm_unpackhi_epi16(milliseconds, zero), _mm_set_epi32(7 << 16, 6 << 16, 5 << 16, 4 << 16));
+      PutFour(to + 4 * sizeof(WzfPictureInfo), frame, seconds47, rest47);
+    }
+  }
+  return out + kCount;
+}
+
+#else
+
+template <bool kNtsc, int kCount>
+inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+  return AddPicturesOneByOne<kNtsc, kCount>(k, entry, lower, upper, out);
+}
+
+#endif
+
+// The tables being filled, and the time window.
+struct TableFill {
+  WzfFrameInfo* frames;
+  LONG* firstPictures;
+  WzfPictureInfo* pictures;
+  WzfPictureInfo* out;  // the next picture
+  DWORD lower, upper;
+};
+
+// n entries of record r from its entry j and frame k on, kCount pictures each.
+template <bool kNtsc, int kCount>
+void AddFrames(const BYTE* entries, size_t n, DWORD r, DWORD j, size_t k, TableFill* fill) {
+  // Copied out, so that the table stores are not taken to change them.
+  const TableFill at = *fill;
+  WzfPictureInfo* out = at.out;
+  for (const BYTE* entry = entries; entry < entries + kWzfFrameEntryBytes * n; entry += kWzfFrameEntryBytes, ++k, ++j) {
+    at.frames[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
+                    static_cast<BYTE>(kCount)};
+    at.firstPictures[k] = static_cast<LONG>(out - at.pictures);
+    out = AddPictures<kNtsc, kCount>(static_cast<LONG>(k), entry, at.lower, at.upper, out);
+  }
+  fill->out = out;
+}
+
+// The filler for a standard and a record's picture count (2, 4 or 8), each unrolled.
+using AddFramesFunction = void (*)(const BYTE*, size_t, DWORD, DWORD, size_t, TableFill*);
+template <bool kNtsc>
+AddFramesFunction FramesAdder(int count) {
+  return count == 2 ? AddFrames<kNtsc, 2> : count == 4 ? AddFrames<kNtsc, 4> : AddFrames<kNtsc, 8>;
 }
 
 }  // namespace
@@ -195,38 +338,31 @@ bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameC
       !m_firstPictureOfFrame.Allocate(frames + 1)) {
     return false;
   }
-  const DWORD lower = m_records[0].startTime;
-  const DWORD upper = m_records[m_records.size() - 1].endTime;
+  TableFill fill = {m_frames.data(), m_firstPictureOfFrame.data(), m_pictures.data(), m_pictures.data(),
+                    m_records[0].startTime, m_records[m_records.size() - 1].endTime};
   constexpr size_t kEntriesAtOnce = 2048;
   std::vector<BYTE> piece;
-  WzfFrameInfo* frame = m_frames.data();
-  LONG* firstPicture = m_firstPictureOfFrame.data();
-  WzfPictureInfo* const first = m_pictures.data();
-  WzfPictureInfo* out = first;
   size_t k = 0;
   for (DWORD r = 0; r < m_records.size(); ++r) {
     const int count = m_records[r].pictureCount;
+    const AddFramesFunction add = m_ntsc ? FramesAdder<true>(count) : FramesAdder<false>(count);
     for (DWORD j = 0; j < m_records[r].frameCount;) {
       const size_t inPiece = std::min<size_t>(kEntriesAtOnce, m_records[r].frameCount - j);
       const BYTE* const entries = View(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), kWzfFrameEntryBytes * inPiece, &piece);
       if (entries == nullptr) return false;
-      for (const BYTE* entry = entries; entry < entries + kWzfFrameEntryBytes * inPiece;
-           entry += kWzfFrameEntryBytes, ++k, ++j) {
-        frame[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
-                    static_cast<BYTE>(count)};
-        firstPicture[k] = static_cast<LONG>(out - first);
-        out = m_ntsc ? AddPictures<true>(static_cast<LONG>(k), entry, count, lower, upper, out)
-                     : AddPictures<false>(static_cast<LONG>(k), entry, count, lower, upper, out);
-      }
+      add(entries, inPiece, r, j, k, &fill);
+      k += inPiece;
+      j += static_cast<DWORD>(inPiece);
     }
   }
+  const size_t listed = static_cast<size_t>(fill.out - fill.pictures);
   m_frames.SetSize(frames);
-  m_pictures.SetSize(static_cast<size_t>(out - first));
-  firstPicture[frames] = static_cast<LONG>(out - first);
+  m_pictures.SetSize(listed);
+  fill.firstPictures[frames] = static_cast<LONG>(listed);
   m_firstPictureOfFrame.SetSize(frames + 1);
   // A recording with no picture inside its window has nothing to play or to position on.
-  if (out == first) return false;
-  m_firstValidFrame = first->frame;
+  if (listed == 0) return false;
+  m_firstValidFrame = fill.pictures->frame;
   return true;
 }
 
