@@ -139,7 +139,7 @@ double CopyRate(const Recording& recording, const CWZfFile& file, LONG first, LO
   double bytes = 0;
   const Clock::time_point start = Clock::now();
   for (LONG k = first; k < first + count; ++k) {
-    const WzfFrameInfo& frame = file.Frame(k);
+    const WzfFrameInfo frame = file.Frame(k);
     const DWORD header = QmxFrameHeaderAreaBytes(frame.pictureCount);
     const size_t length = header + frame.length;
     std::memcpy(destination.data(), recording.bytes.data() + frame.offset + 160 - header, length);

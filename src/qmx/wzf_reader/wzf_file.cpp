@@ -1,18 +1,11 @@
 #include "qmx/wzf_reader/wzf_file.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "common/byte_order.h"
 #include "common/small_services.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -71,8 +64,12 @@ void CWZfFile::Close() {
   m_imageSize = 0;
   m_records.clear();
   m_records.shrink_to_fit();
-  m_frames.Free();
-  m_pictures.Free();
+  m_windowStart = 0;
+  m_windowEnd = 0;
+  m_frameIndex.Free();
+  m_entries = nullptr;
+  m_frameCount = 0;
+  m_pictureCount = 0;
   m_firstPictureOfFrame.Free();
   m_frame.reset();
   m_frameLength = 0;
@@ -152,16 +149,14 @@ bool CWZfFile::LoadRecords(ULONGLONG fileSize, ULONGLONG at, DWORD count, ULONGL
 }
 
 // One byte per record: the count code of its first group, which every group of the record
-// takes. The first group's offset is read from its frame index entry; a record of no frames
-// has no first group and is not probed.
-bool CWZfFile::ProbePictureCounts(ULONGLONG frameIndexAt) {
+// takes. The first group's offset is in its frame index entry; a record of no frames has no
+// first group and is not probed.
+bool CWZfFile::ProbePictureCounts() {
   for (WzfRecord& record : m_records) {
     if (record.frameCount == 0) continue;
-    BYTE offset[4];
     BYTE code = 0;
-    const ULONGLONG entry = frameIndexAt + kWzfFrameEntryBytes * (1 + ULONGLONG(record.firstFrame));
-    if (!ReadAt(entry + kEntryOffset, offset, sizeof offset)) return false;
-    if (!ReadAt(ULONGLONG{ReadBigEndian32(offset)} + kWzfGroupPrefixBytes, &code, 1)) return false;
+    const DWORD offset = ReadBigEndian32(Entry(record.firstFrame) + kEntryOffset);
+    if (!ReadAt(ULONGLONG{offset} + kWzfGroupPrefixBytes, &code, 1)) return false;
     record.pictureCount = PicturesOfCode(code);
     if (record.pictureCount == 0) return false;
   }
@@ -170,199 +165,126 @@ bool CWZfFile::ProbePictureCounts(ULONGLONG frameIndexAt) {
 
 namespace {
 
-// The pictures of one frame index entry: picture p lies a fields after the entry's base time,
-// a being the 16-bit running sum of increments d0..dp, 1/60 s (NTSC) or 1/50 s a field, in
-// whole milliseconds; pictures whose second lies outside [lower, upper] are left out.
-template <bool kNtsc, int kCount>
-inline WzfPictureInfo* AddPicturesOneByOne(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
+// Every picture of an entry lies at most 65535 fields after its base second: this many
+// seconds at 60 fields a second (NTSC) or 50 (PAL).
+constexpr DWORD kNtscSpan = 0xFFFF / 60;
+constexpr DWORD kPalSpan = 0xFFFF / 50;
+
+// The pictures of one frame index entry, frame k: picture p lies a fields after the entry's
+// base time, a being the 16-bit running sum of increments d0..dp, 1/60 s (NTSC) or 1/50 s a
+// field, in whole milliseconds; pictures whose second lies outside [lower, upper] are left
+// out. Their count.
+int EntryPictures(const BYTE* entry, LONG k, int count, bool ntsc, DWORD lower, DWORD upper, WzfPictureInfo* out) {
   const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
   WORD fields = 0;
-  for (int p = 0; p < kCount; ++p) {
+  int listed = 0;
+  for (int p = 0; p < count; ++p) {
     fields = static_cast<WORD>(fields + ReadBigEndian16(entry + kEntryIncrements + 2 * p));
-    const DWORD q = kNtsc ? DWORD{fields} * 50 / 3 : DWORD{fields} * 20;  // fields x 1000 / 60 or / 50
+    const DWORD q = ntsc ? DWORD{fields} * 50 / 3 : DWORD{fields} * 20;  // fields x 1000 / 60 or / 50
     const DWORD seconds = base + q / 1000;
     if (seconds < lower || seconds > upper) continue;
-    *out++ = {k, seconds, static_cast<WORD>(q % 1000), static_cast<BYTE>(p)};
+    out[listed++] = {k, seconds, static_cast<WORD>(q % 1000), static_cast<BYTE>(p)};
   }
-  return out;
-}
-
-#if defined(__SSE2__)
-
-// The same for the eight increments at once, in SSE2 lanes of 16 bits (the running sums wrap
-// there as they must) and of 32 bits (the seconds); an entry with a picture outside the window
-// is left to the one-by-one form. The divisions by the field rates are multiplications by
-// reciprocals that are exact for every 16-bit count:
-//   n / 60 = ((n >> 2) x 17477) >> 18,  n / 50 = ((n >> 1) x 20972) >> 19,
-//   x / 3 = (x x 21846) >> 16 for x below 32768 (the NTSC milliseconds: rest x 50 / 3).
-template <bool kNtsc>
-inline void SplitFields(__m128i fields, __m128i* after, __m128i* milliseconds) {
-  if constexpr (kNtsc) {
-    *after = _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(fields, 2), _mm_set1_epi16(17477)), 2);
-    const __m128i rest = _mm_sub_epi16(fields, _mm_mullo_epi16(*after, _mm_set1_epi16(60)));
-    *milliseconds = _mm_mulhi_epu16(_mm_mullo_epi16(rest, _mm_set1_epi16(50)), _mm_set1_epi16(21846));
-  } else {
-    *after = _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(fields, 1), _mm_set1_epi16(20972)), 3);
-    const __m128i rest = _mm_sub_epi16(fields, _mm_mullo_epi16(*after, _mm_set1_epi16(50)));
-    *milliseconds = _mm_mullo_epi16(rest, _mm_set1_epi16(20));
-  }
-}
-
-// Lanes of seconds outside [lower, upper], unsigned: the sign bit flipped, compared signed.
-inline __m128i Outside(__m128i seconds, __m128i lowerFlipped, __m128i upperFlipped) {
-  const __m128i flipped = _mm_xor_si128(seconds, _mm_set1_epi32(INT32_MIN));
-  return _mm_or_si128(_mm_cmpgt_epi32(lowerFlipped, flipped), _mm_cmpgt_epi32(flipped, upperFlipped));
-}
-
-// Table entries are 12 bytes, {frame, seconds, milliseconds | picture-in-frame << 16}: lanes
-// of the frame k, the seconds s and the rest m are woven into that layout.
-static_assert(sizeof(WzfPictureInfo) == 12 && offsetof(WzfPictureInfo, frame) == 0 &&
-              offsetof(WzfPictureInfo, seconds) == 4 && offsetof(WzfPictureInfo, milliseconds) == 8 &&
-              offsetof(WzfPictureInfo, pictureInFrame) == 10 && std::endian::native == std::endian::little);
-
-inline __m128 AsFloats(__m128i v) { return _mm_castsi128_ps(v); }
-
-// Two pictures: 24 bytes.
-inline void PutTwo(BYTE* out, __m128i k, __m128i s, __m128i m) {
-  const __m128 ks = AsFloats(_mm_unpacklo_epi32(k, s));  // k s0 k s1
-  const __m128 mk = AsFloats(_mm_unpacklo_epi32(m, k));  // m0 k m1 k
-  const __m128i sm = _mm_unpacklo_epi32(s, m);           // s0 m0 s1 m1
-  _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(ks, mk, _MM_SHUFFLE(1, 0, 1, 0)));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi64(sm, sm));
-}
-
-// Four pictures: 48 bytes in three stores, k s0 m0 k | s1 m1 k s2 | m2 k s3 m3.
-inline void PutFour(BYTE* out, __m128i k, __m128i s, __m128i m) {
-  const __m128 ksLow = AsFloats(_mm_unpacklo_epi32(k, s));   // k s0 k s1
-  const __m128 mkLow = AsFloats(_mm_unpacklo_epi32(m, k));   // m0 k m1 k
-  const __m128 smLow = AsFloats(_mm_unpacklo_epi32(s, m));   // s0 m0 s1 m1
-  const __m128 ksHigh = AsFloats(_mm_unpackhi_epi32(k, s));  // k s2 k s3
-  const __m128 mkHigh = AsFloats(_mm_unpackhi_epi32(m, k));  // m2 k m3 k
-  const __m128 smHigh = AsFloats(_mm_unpackhi_epi32(s, m));  // s2 m2 s3 m3
-  float* const to = reinterpret_cast<float*>(out);
-  _mm_storeu_ps(to, _mm_shuffle_ps(ksLow, mkLow, _MM_SHUFFLE(1, 0, 1, 0)));
-  _mm_storeu_ps(to + 4, _mm_shuffle_ps(smLow, ksHigh, _MM_SHUFFLE(1, 0, 3, 2)));
-  _mm_storeu_ps(to + 8, _mm_shuffle_ps(mkHigh, smHigh, _MM_SHUFFLE(3, 2, 1, 0)));
-}
-
-template <bool kNtsc, int kCount>
-inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
-  __m128i fields = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + kEntryIncrements));
-  fields = _mm_or_si128(_mm_slli_epi16(fields, 8), _mm_srli_epi16(fields, 8));  // big-endian words
-  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 2));
-  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 4));
-  fields = _mm_add_epi16(fields, _mm_slli_si128(fields, 8));
-  __m128i after, milliseconds;
-  SplitFields<kNtsc>(fields, &after, &milliseconds);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i base = _mm_set1_epi32(static_cast<int>(ReadBigEndian32(entry + kEntryBaseTime)));
-  const __m128i lowerFlipped = _mm_set1_epi32(static_cast<int>(lower ^ 0x80000000u));
-  const __m128i upperFlipped = _mm_set1_epi32(static_cast<int>(upper ^ 0x80000000u));
-  const __m128i seconds03 = _mm_add_epi32(base, _mm_unpacklo_epi16(after, zero));
-  const __m128i seconds47 = _mm_add_epi32(base, _mm_unpackhi_epi16(after, zero));
-  __m128i outside = Outside(seconds03, lowerFlipped, upperFlipped);
-  if constexpr (kCount == 8) outside = _mm_or_si128(outside, Outside(seconds47, lowerFlipped, upperFlipped));
-  constexpr int kLanes = kCount == 2 ? 0x00FF : 0xFFFF;  // the mask's bytes of the pictures
-  if ((_mm_movemask_epi8(outside) & kLanes) != 0) {
-    return AddPicturesOneByOne<kNtsc, kCount>(k, entry, lower, upper, out);
-  }
-  const __m128i frame = _mm_set1_epi32(static_cast<int>(k));
-  const __m128i rest03 =
-      _mm_or_si128(_mm_unpacklo_epi16(milliseconds, zero), _mm_set_epi32(3 << 16, 2 << 16, 1 << 16, 0));
-  BYTE* const to = reinterpret_cast<BYTE*>(out);
-  if constexpr (kCount == 2) {
-    PutTwo(to, frame, seconds03, rest03);
-  } else {
-    PutFour(to, frame, seconds03, rest03);
-    if constexpr (kCount == 8) {
-      const __m128i rest47 =
-          _mm_or_si128(_mm_unpackhi_epi16(milliseconds, zero), _mm_set_epi32(7 << 16, 6 << 16, 5 << 16, 4 << 16));
-      PutFour(to + 4 * sizeof(WzfPictureInfo), frame, seconds47, rest47);
-    }
-  }
-  return out + kCount;
-}
-
-#else
-
-template <bool kNtsc, int kCount>
-inline WzfPictureInfo* AddPictures(LONG k, const BYTE* entry, DWORD lower, DWORD upper, WzfPictureInfo* out) {
-  return AddPicturesOneByOne<kNtsc, kCount>(k, entry, lower, upper, out);
-}
-
-#endif
-
-// The tables being filled, and the time window.
-struct TableFill {
-  WzfFrameInfo* frames;
-  LONG* firstPictures;
-  WzfPictureInfo* pictures;
-  WzfPictureInfo* out;  // the next picture
-  DWORD lower, upper;
-};
-
-// n entries of record r from its entry j and frame k on, kCount pictures each.
-template <bool kNtsc, int kCount>
-void AddFrames(const BYTE* entries, size_t n, DWORD r, DWORD j, size_t k, TableFill* fill) {
-  // Copied out, so that the table stores are not taken to change them.
-  const TableFill at = *fill;
-  WzfPictureInfo* out = at.out;
-  for (const BYTE* entry = entries; entry < entries + kWzfFrameEntryBytes * n; entry += kWzfFrameEntryBytes, ++k, ++j) {
-    at.frames[k] = {r, j, ReadBigEndian32(entry + kEntryOffset), DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0,
-                    static_cast<BYTE>(kCount)};
-    at.firstPictures[k] = static_cast<LONG>(out - at.pictures);
-    out = AddPictures<kNtsc, kCount>(static_cast<LONG>(k), entry, at.lower, at.upper, out);
-  }
-  fill->out = out;
-}
-
-// The filler for a standard and a record's picture count (2, 4 or 8), each unrolled.
-using AddFramesFunction = void (*)(const BYTE*, size_t, DWORD, DWORD, size_t, TableFill*);
-template <bool kNtsc>
-AddFramesFunction FramesAdder(int count) {
-  return count == 2 ? AddFrames<kNtsc, 2> : count == 4 ? AddFrames<kNtsc, 4> : AddFrames<kNtsc, 8>;
+  return listed;
 }
 
 }  // namespace
 
-// The frame index area: a 28-byte header, then one entry per frame, in record order, read in
-// pieces (looked at in place in memory); each entry gives a frame and its pictures.
+// The frame index area: a 28-byte header, then one entry per frame, in record order. A file's
+// is read whole, once (its size is checked against the file's first, so that it asks for no
+// more memory than the file holds); a recording in memory is looked at in place.
 bool CWZfFile::LoadFrameIndex(ULONGLONG fileSize, ULONGLONG at, ULONGLONG frameCount) {
-  if (!InsideFile(at, kWzfFrameEntryBytes * (1 + frameCount), fileSize)) return false;
-  if (!ProbePictureCounts(at)) return false;
-  ULONGLONG pictures = 0;
-  for (const WzfRecord& record : m_records) pictures += ULONGLONG{record.frameCount} * static_cast<ULONGLONG>(record.pictureCount);
-  if (pictures > 0x7FFFFFFFull) return false;
-  const size_t frames = static_cast<size_t>(frameCount);
-  if (!m_frames.Allocate(frames) || !m_pictures.Allocate(static_cast<size_t>(pictures)) ||
-      !m_firstPictureOfFrame.Allocate(frames + 1)) {
-    return false;
+  const ULONGLONG bytes = kWzfFrameEntryBytes * frameCount;
+  if (!InsideFile(at, kWzfFrameEntryBytes + bytes, fileSize)) return false;
+  if (m_image != nullptr) {
+    m_entries = m_image + at + kWzfFrameEntryBytes;
+  } else {
+    if (!m_frameIndex.Allocate(static_cast<size_t>(bytes))) return false;
+    if (!ReadAt(at + kWzfFrameEntryBytes, m_frameIndex.data(), static_cast<size_t>(bytes))) return false;
+    m_frameIndex.SetSize(static_cast<size_t>(bytes));
+    m_entries = m_frameIndex.data();
   }
-  TableFill fill = {m_frames.data(), m_firstPictureOfFrame.data(), m_pictures.data(), m_pictures.data(),
-                    m_records[0].startTime, m_records[m_records.size() - 1].endTime};
-  constexpr size_t kEntriesAtOnce = 2048;
-  std::vector<BYTE> piece;
-  size_t k = 0;
-  for (DWORD r = 0; r < m_records.size(); ++r) {
-    const int count = m_records[r].pictureCount;
-    const AddFramesFunction add = m_ntsc ? FramesAdder<true>(count) : FramesAdder<false>(count);
-    for (DWORD j = 0; j < m_records[r].frameCount;) {
-      const size_t inPiece = std::min<size_t>(kEntriesAtOnce, m_records[r].frameCount - j);
-      const BYTE* const entries = View(at + kWzfFrameEntryBytes * (1 + ULONGLONG{k}), kWzfFrameEntryBytes * inPiece, &piece);
-      if (entries == nullptr) return false;
-      add(entries, inPiece, r, j, k, &fill);
-      k += inPiece;
-      j += static_cast<DWORD>(inPiece);
+  m_frameCount = static_cast<LONG>(frameCount);
+  if (!ProbePictureCounts()) return false;
+  ULONGLONG pictures = 0;
+  for (const WzfRecord& record : m_records) {
+    pictures += ULONGLONG{record.frameCount} * static_cast<ULONGLONG>(record.pictureCount);
+  }
+  if (pictures > 0x7FFFFFFFull) return false;
+  return CountPictures();
+}
+
+// The picture-table index of each frame's first picture: an entry whose every possible second
+// lies inside the window lists all its pictures; others are worked out.
+bool CWZfFile::CountPictures() {
+  const size_t frames = static_cast<size_t>(m_frameCount);
+  if (!m_firstPictureOfFrame.Allocate(frames + 1)) return false;
+  m_windowStart = m_records[0].startTime;
+  m_windowEnd = m_records[m_records.size() - 1].endTime;
+  const DWORD span = m_ntsc ? kNtscSpan : kPalSpan;
+  const bool wide = m_windowEnd >= span;
+  LONG* const first = m_firstPictureOfFrame.data();
+  LONG listed = 0;
+  WzfPictureInfo pictures[8];
+  for (const WzfRecord& record : m_records) {
+    const int count = record.pictureCount;
+    const LONG end = record.firstFrame + static_cast<LONG>(record.frameCount);
+    for (LONG k = record.firstFrame; k < end; ++k) {
+      first[k] = listed;
+      const BYTE* const entry = Entry(k);
+      const DWORD base = ReadBigEndian32(entry + kEntryBaseTime);
+      if (wide && base >= m_windowStart && base <= m_windowEnd - span) {
+        listed += count;
+      } else {
+        listed += EntryPictures(entry, k, count, m_ntsc, m_windowStart, m_windowEnd, pictures);
+      }
     }
   }
-  const size_t listed = static_cast<size_t>(fill.out - fill.pictures);
-  m_frames.SetSize(frames);
-  m_pictures.SetSize(listed);
-  fill.firstPictures[frames] = static_cast<LONG>(listed);
+  first[frames] = listed;
   m_firstPictureOfFrame.SetSize(frames + 1);
+  m_pictureCount = listed;
   // A recording with no picture inside its window has nothing to play or to position on.
   if (listed == 0) return false;
-  m_firstValidFrame = fill.pictures->frame;
+  // The frame of picture 0: the first whose next frame starts after it.
+  m_firstValidFrame = static_cast<LONG>(std::upper_bound(first, first + frames + 1, 0) - first) - 1;
+  return true;
+}
+
+// The record whose frames hold k: the last with its first frame at or before k (a record of
+// no frames shares its first frame with the next record, which comes after it).
+DWORD CWZfFile::RecordOfFrame(LONG k) const {
+  const auto after = std::upper_bound(m_records.begin(), m_records.end(), k,
+                                      [](LONG frame, const WzfRecord& record) { return frame < record.firstFrame; });
+  return static_cast<DWORD>(after - m_records.begin()) - 1;
+}
+
+WzfFrameInfo CWZfFile::Frame(LONG k) const {
+  const DWORD r = RecordOfFrame(k);
+  const WzfRecord& record = m_records[r];
+  const BYTE* const entry = Entry(k);
+  return {r, static_cast<DWORD>(k - record.firstFrame), ReadBigEndian32(entry + kEntryOffset),
+          DWORD{entry[kEntryUnits]} * kWzfUnitBytes, 0, static_cast<BYTE>(record.pictureCount)};
+}
+
+int CWZfFile::FramePictures(LONG k, WzfPictureInfo* out) const {
+  const int count = m_records[RecordOfFrame(k)].pictureCount;
+  return EntryPictures(Entry(k), k, count, m_ntsc, m_windowStart, m_windowEnd, out);
+}
+
+WzfPictureInfo CWZfFile::Picture(LONG i) const {
+  const LONG* const first = m_firstPictureOfFrame.data();
+  const LONG k = static_cast<LONG>(std::upper_bound(first, first + m_frameCount + 1, i) - first) - 1;
+  WzfPictureInfo pictures[8];
+  FramePictures(k, pictures);
+  return pictures[i - first[k]];
+}
+
+bool CWZfFile::SecondsOfFrame(LONG k, DWORD* low, DWORD* high) const {
+  const DWORD base = ReadBigEndian32(Entry(k) + kEntryBaseTime);
+  const DWORD span = m_ntsc ? kNtscSpan : kPalSpan;
+  if (base > 0xFFFFFFFFu - span) return false;  // its seconds may wrap past 2^32
+  *low = base;
+  *high = base + span;
   return true;
 }
 
@@ -419,7 +341,7 @@ int OpenWzfFile(CWZfFile* file) {
 
 int CWZfFile::ReadFrame(LONG k, DWORD headroom) {
   if (!IsOpen() || k < m_firstValidFrame || k >= m_frameBound || k < 0 || k >= FrameCount()) return -1;
-  const WzfFrameInfo& frame = m_frames[static_cast<size_t>(k)];
+  const WzfFrameInfo frame = Frame(k);
   m_frame.reset();
   m_frameLength = 0;
   m_frameHeadroom = 0;
@@ -443,15 +365,15 @@ BYTE* CWZfFile::TakeFrameBuffer() {
 }
 
 CFrameTime CWZfFile::GetStartTime() const {
-  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[0].seconds, 0);
+  return m_pictureCount == 0 ? CFrameTime(0, 0) : CFrameTime(Picture(0).seconds, 0);
 }
 
 CFrameTime CWZfFile::GetEndTime() const {
-  return m_pictures.size() == 0 ? CFrameTime(0, 0) : CFrameTime(m_pictures[m_pictures.size() - 1].seconds, 0);
+  return m_pictureCount == 0 ? CFrameTime(0, 0) : CFrameTime(Picture(m_pictureCount - 1).seconds, 0);
 }
 
 CFrameTime CWZfFile::GetPictureTime(LONG i) const {
-  const WzfPictureInfo& picture = m_pictures[static_cast<size_t>(i)];
+  const WzfPictureInfo picture = Picture(i);
   return CFrameTime(picture.seconds, picture.milliseconds);
 }
 

@@ -86,7 +86,7 @@ std::vector<ExpectedPicture> ExpectedPictures(const wzfwriter::WzfRecording& rec
 std::vector<ExpectedPicture> ListedPictures(const CWZfFile& file) {
   std::vector<ExpectedPicture> pictures;
   for (LONG i = 0; i < file.PictureCount(); ++i) {
-    const WzfPictureInfo& p = file.Picture(i);
+    const WzfPictureInfo p = file.Picture(i);
     pictures.push_back({p.frame, p.pictureInFrame, p.seconds, p.milliseconds});
   }
   return pictures;
