@@ -1,6 +1,8 @@
 // The WZF reader on a generated four-hour recording (108,000 groups of 4 pictures at 29.97 a
 // second in four records, the stored groups shared): opening it (trailer, both index areas,
-// one probe per record, the tables) beside reading the same areas with plain reads; and the
+// one probe per record, the tables) beside reading the same areas with plain reads, and the
+// seeks that follow an open (to the first picture, as the reading thread's open does, and to
+// the last); and the
 // frame builder in single steps from a file in memory, at the file's start and at its end,
 // beside memcpy of the same bytes. Medians [fastest..slowest] of interleaved rounds, as
 // ratios. Prints; asserts nothing.
@@ -92,6 +94,17 @@ double Open(const std::string& path, LONG* pictures) {
   return SecondsSince(start);
 }
 
+// A seek to the file's first picture and one to its last, on the open file.
+double Seeks(CWZfFile* file) {
+  CWzfPosition position;
+  position.Attach(file);
+  const Clock::time_point start = Clock::now();
+  position.SeekToTime(file->GetPictureTime(0));
+  position.SeekToTime(file->GetPictureTime(file->PictureCount() - 1));
+  benchmark::DoNotOptimize(position.CurrentFrame());
+  return SecondsSince(start);
+}
+
 // Single steps over `count` frames from `first`; the built bytes per second. Each frame is
 // taken out of the queue after its step, outside the time, as a step flushes the queue and the
 // pin takes the frame before the next.
@@ -126,7 +139,7 @@ double CopyRate(const Recording& recording, const CWZfFile& file, LONG first, LO
   double bytes = 0;
   const Clock::time_point start = Clock::now();
   for (LONG k = first; k < first + count; ++k) {
-    const WzfFrameInfo& frame = file.Frame(k);
+    const WzfFrameInfo frame = file.Frame(k);
     const DWORD header = QmxFrameHeaderAreaBytes(frame.pictureCount);
     const size_t length = header + frame.length;
     std::memcpy(destination.data(), recording.bytes.data() + frame.offset + 160 - header, length);
@@ -137,7 +150,7 @@ double CopyRate(const Recording& recording, const CWZfFile& file, LONG first, LO
 }
 
 struct Figures {
-  std::vector<double> open, plain, buildStart, buildEnd, copyStart, copyEnd;
+  std::vector<double> open, plain, seeks, buildStart, buildEnd, copyStart, copyEnd;
   LONG pictures = 0, frames = 0;
 };
 Figures g_figures;
@@ -145,9 +158,8 @@ Figures g_figures;
 void BM_Reader(benchmark::State& state, const Recording* recording) {
   for (auto _ : state) {
     Figures& f = g_figures;
-    FILE* stream = fmemopen(const_cast<uint8_t*>(recording->bytes.data()), recording->bytes.size(), "rb");
     CWZfFile file("four_hours.wzf");
-    if (OpenWzfFile(&file, stream) != 0) {
+    if (OpenWzfFile(&file, recording->bytes.data(), recording->bytes.size()) != 0) {
       state.SkipWithError("the recording does not open");
       return;
     }
@@ -157,6 +169,7 @@ void BM_Reader(benchmark::State& state, const Recording* recording) {
     for (int round = 0; round < g_rounds; ++round) {
       f.plain.push_back(PlainReads(recording->path));
       f.open.push_back(Open(recording->path, &f.pictures));
+      f.seeks.push_back(Seeks(&file));
       f.buildStart.push_back(BuildRate(&file, 0, steps));
       f.copyStart.push_back(CopyRate(*recording, file, 0, steps));
       f.buildEnd.push_back(BuildRate(&file, end, steps));
@@ -198,6 +211,8 @@ int main(int argc, char** argv) {
   std::printf("  open:                     %s ms\n", bench::Format(bench::Summarise(Scaled(f.open, 1e3))).c_str());
   std::printf("  plain reads of its areas: %s ms\n", bench::Format(bench::Summarise(Scaled(f.plain, 1e3))).c_str());
   std::printf("  open / plain reads = %s (goal: 2 or less)\n", bench::Format(bench::Summarise(Ratios(f.open, f.plain))).c_str());
+  std::printf("  then seeks to its first and its last picture: %s ms\n",
+              bench::Format(bench::Summarise(Scaled(f.seeks, 1e3))).c_str());
   std::printf("Single steps of %d frames from memory, MB/s:\n", std::min<int>(g_steps, f.frames / 2));
   std::printf("  at the start: build %s, memcpy %s\n", bench::Format(bench::Summarise(Scaled(f.buildStart, 1e-6)), 0).c_str(),
               bench::Format(bench::Summarise(Scaled(f.copyStart, 1e-6)), 0).c_str());

@@ -3,7 +3,6 @@
 // directions, and the frames built must be well formed.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "common/byte_order.h"
@@ -37,10 +36,10 @@ void CheckFrames(CQueueManage* queue, const CWZfFile& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::vector<uint8_t> bytes(data, data + size);
-  FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+  // A copy of exactly the input's size, so that the sanitizer sees any read past its end.
+  const std::vector<uint8_t> bytes(data, data + size);
   CWZfFile file("fuzz.wzf");
-  if (OpenWzfFile(&file, stream) != 0) return 0;
+  if (OpenWzfFile(&file, bytes.data(), bytes.size()) != 0) return 0;
   CWzfPosition position;
   position.Attach(&file);
   StillTicks ticks;

@@ -26,11 +26,11 @@ LONGLONG PictureTime(LONG pictures, DWORD rate) {
 }  // namespace
 
 void CWzfFrameBuilder::Remember(const CWZfFile& file, LONG firstPicture, double speedArgument, BYTE daylight) {
-  const WzfPictureInfo& first = file.Picture(firstPicture);
+  const WzfPictureInfo first = file.Picture(firstPicture);
   LONG next = firstPicture + (speedArgument > 0 ? 1 : -1);
   if (next < 0) next = 0;
   if (next >= file.PictureCount()) next = file.PictureCount() - 1;
-  const WzfPictureInfo& following = file.Picture(next);
+  const WzfPictureInfo following = file.Picture(next);
   m_cache.pictureRate = file.Record(0).pictureRate;
   m_cache.firstSeconds = first.seconds;
   m_cache.firstDaylight = daylight;
@@ -45,7 +45,7 @@ bool CWzfFrameBuilder::BuildOne(bool singleStep, double speedArgument, double si
   CWZfFile* file = m_position.File();
   const LONG k = m_position.CurrentFrame();
   if (file == nullptr || k < 0 || k >= file->FrameCount()) return false;
-  const WzfFrameInfo& frame = file->Frame(k);
+  const WzfFrameInfo frame = file->Frame(k);
   const int count = frame.pictureCount;
   const DWORD headerArea = QmxFrameHeaderAreaBytes(count);
   if (file->ReadFrame(k, headerArea) != 0) return false;
@@ -56,10 +56,12 @@ bool CWzfFrameBuilder::BuildOne(bool singleStep, double speedArgument, double si
   // The frame's pictures lie together in the table, which is in frame order.
   QmxPictureEntry entries[8] = {};
   LONG entryZeroPicture = -1;
-  for (LONG i = file->FirstPictureOfFrame(k); i < file->FirstPictureOfFrame(k + 1); ++i) {
-    const WzfPictureInfo& picture = file->Picture(i);
-    entries[picture.pictureInFrame] = {picture.seconds, static_cast<BYTE>(i), daylight, 1};
-    if (picture.pictureInFrame == 0) entryZeroPicture = i;
+  WzfPictureInfo listed[8];
+  const int listedCount = file->FramePictures(k, listed);
+  for (int p = 0; p < listedCount; ++p) {
+    const LONG i = file->FirstPictureOfFrame(k) + p;
+    entries[listed[p].pictureInFrame] = {listed[p].seconds, static_cast<BYTE>(i), daylight, 1};
+    if (listed[p].pictureInFrame == 0) entryZeroPicture = i;
   }
   const bool reverse = !(speedArgument > 0);
   const bool boundary = reverse ? frame.record == 0 && frame.frameInRecord == 0

@@ -26,7 +26,7 @@ void CWzfPosition::Follow() {
   const CWZfFile* file = File();
   if (file == nullptr) return;
   if (m_currentFrame >= 0 && m_currentFrame < file->FrameCount()) {
-    const WzfFrameInfo& frame = file->Frame(m_currentFrame);
+    const WzfFrameInfo frame = file->Frame(m_currentFrame);
     m_currentRecord = static_cast<LONG>(frame.record);
     m_currentFrameInRecord = static_cast<LONG>(frame.frameInRecord);
   }
@@ -53,12 +53,11 @@ int CWzfPosition::SeekToTime(const CFrameTime& t) {
   if (target < start) target = start;
   if (target > end) target = end;
   // The last picture of the target's second: the table is searched from its end.
-  for (LONG i = file->PictureCount() - 1; i >= 0; --i) {
-    if (static_cast<LONGLONG>(file->Picture(i).seconds) <= target.Seconds()) {
-      PlaceOn(file->Picture(i).frame);
-      break;
-    }
-  }
+  const LONGLONG seconds = target.Seconds();
+  const LONG found = file->LastPictureWhere(
+      [seconds](const WzfPictureInfo& picture) { return static_cast<LONGLONG>(picture.seconds) <= seconds; },
+      [seconds](DWORD low, DWORD) { return static_cast<LONGLONG>(low) <= seconds; });
+  if (found >= 0) PlaceOn(file->Picture(found).frame);
   return 1;
 }
 
@@ -105,12 +104,10 @@ int CWzfPosition::SetRangeStart(const CFrameTime& t) {
   CWZfFile* file = File();
   if (file == nullptr) return 0;
   if (t.Seconds() != 0 && t > file->GetEndTime()) return 0;
-  for (LONG i = file->PictureCount() - 1; i >= 0; --i) {
-    if (!(file->GetPictureTime(i) > t)) {
-      file->SetRangeStart(i);
-      break;
-    }
-  }
+  const LONG found = file->LastPictureWhere(
+      [&t](const WzfPictureInfo& picture) { return !(CFrameTime(picture.seconds, picture.milliseconds) > t); },
+      [&t](DWORD low, DWORD) { return static_cast<LONGLONG>(low) <= t.Seconds(); });
+  if (found >= 0) file->SetRangeStart(found);
   return SeekToTime(t);
 }
 
@@ -118,12 +115,10 @@ int CWzfPosition::SetRangeEnd(const CFrameTime& t) {
   CWZfFile* file = File();
   if (file == nullptr) return 0;
   if (t.Seconds() < 0 || t < file->GetStartTime()) return 0;
-  for (LONG i = 0; i < file->PictureCount(); ++i) {
-    if (file->GetPictureTime(i) > t) {
-      file->SetRangeEnd(i);
-      break;
-    }
-  }
+  const LONG found = file->FirstPictureWhere(
+      [&t](const WzfPictureInfo& picture) { return CFrameTime(picture.seconds, picture.milliseconds) > t; },
+      [&t](DWORD, DWORD high) { return static_cast<LONGLONG>(high) >= t.Seconds(); });
+  if (found >= 0) file->SetRangeEnd(found);
   return SeekToTime(CFrameTime(0, 0));
 }
 

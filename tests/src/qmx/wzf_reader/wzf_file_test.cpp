@@ -2,7 +2,8 @@
 // (33/66/100/133 ms in NTSC, 40 ms steps in PAL), increments wrapping at 16 bits, pictures
 // outside the time window, signatures in any case, records of every group size with their
 // rates and daylight fields, and groups read back byte for byte; then a table of truncated and
-// corrupted files that must all be refused.
+// corrupted files that must all be refused. Every 16-bit sum of fields is split in both
+// standards, and each picture of a group of each size is tested against the window alone.
 #include <gtest/gtest.h>
 
 #include "qmx/wzf_reader/wzf_file.h"
@@ -56,6 +57,41 @@ TEST(WzfFile, IncrementsWrapWithinTheFrame) {
   const std::vector<ExpectedPicture> expected = {
       {0, 0, 1001092, 250}, {0, 1, 1000000, 16}, {0, 2, 1000000, 16}, {0, 3, 1000000, 16}};
   EXPECT_EQ(Listed(recording), expected);
+}
+
+// Every running sum of fields from 0 to 65535, in both standards: frame j of eight pictures
+// starts at 8j fields and steps by 1, so that its pictures lie 8j to 8j + 7 fields after the
+// base, each split into its second and millisecond.
+TEST(WzfFile, EverySumOfFieldsInBothStandards) {
+  for (const uint32_t standard : {wzfwriter::kNtsc, wzfwriter::kPal}) {
+    std::vector<WzfFrame> frames;
+    for (uint32_t j = 0; j < 65536 / 8; ++j) {
+      frames.push_back(WzfFrame{0, 1000000 + j % 3, {static_cast<uint16_t>(8 * j), 1, 1, 1, 1, 1, 1, 1}});
+    }
+    WzfRecording recording = OneRecord(1000000, 1002000, std::move(frames), qmxframes::FillerGroup(8, 2048, 3));
+    recording.standard = standard;
+    const std::vector<ExpectedPicture> expected = ExpectedPictures(recording);
+    ASSERT_EQ(expected.size(), 65536u);
+    EXPECT_EQ(Listed(recording), expected) << "standard " << standard;
+  }
+}
+
+// In groups of each size, one picture at a time lies a second past the window's end (60 fields
+// on, then 65476 more, back to the base): that one picture alone is left out.
+TEST(WzfFile, EachPictureOfAGroupIsTestedAgainstTheWindow) {
+  for (const int count : {2, 4, 8}) {
+    for (int p = 0; p < count; ++p) {
+      WzfFrame late{0, 1000005, {}};
+      late.increments[static_cast<size_t>(p)] = 60;
+      if (p + 1 < count) late.increments[static_cast<size_t>(p + 1)] = 65476;
+      const WzfRecording recording =
+          OneRecord(1000000, 1000005, {WzfFrame{0, 1000000, {1, 1, 1, 1, 1, 1, 1, 1}}, late},
+                    qmxframes::FillerGroup(count, 2048, 1));
+      const std::vector<ExpectedPicture> expected = ExpectedPictures(recording);
+      ASSERT_EQ(expected.size(), static_cast<size_t>(2 * count - 1)) << count << " " << p;
+      EXPECT_EQ(Listed(recording), expected) << count << " pictures, picture " << p << " late";
+    }
+  }
 }
 
 // The window runs from the first record's start to the last record's end; seconds compare

@@ -5,7 +5,10 @@
 // lies at 12:00:03.000 in group 29.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "qmx/wzf_reader/wzf_position.h"
+#include "qmx_frames/qmx_frame_writer.h"
 #include "wzf_test_support.h"
 
 namespace wzftest {
@@ -172,6 +175,66 @@ TEST_F(WzfPositionTest, WholeFileRangeEnds) {
   CWzfPosition detached;
   EXPECT_FALSE(detached.IsAtRangeEnd());
   EXPECT_EQ(detached.RangeEndTime().Seconds(), 0);
+}
+
+// Searches go through every picture whatever the order of the frames' times: frames out of
+// order, frames whose pictures run into the next seconds, and one whose later pictures wrap
+// past 2^32 seconds to 1076 (inside the window, which reaches to 0xFFFFFFFF). Each answer is worked out here from the pictures the recording must
+// list: a seek lands on the frame of the last picture not after its (clamped) second; a range
+// start is the last picture not later than it, a range end the first picture later than it.
+TEST(WzfPositionSearch, SearchesFindPicturesInFramesOutOfOrder) {
+  wzfwriter::WzfRecording recording;
+  recording.groups = {qmxframes::FillerGroup(4, 3000, 1)};
+  recording.records = {Record(1000, 0xFFFFFFFFu, 29970000, 0,
+                              {wzfwriter::WzfFrame{0, 1000, {30, 30, 30, 30}}, wzfwriter::WzfFrame{0, 5000, {2, 2, 2, 2}},
+                               wzfwriter::WzfFrame{0, 0xFFFFFFF0u, {0, 65535, 0, 0}},
+                               wzfwriter::WzfFrame{0, 3000, {2, 2, 2, 2}}, wzfwriter::WzfFrame{0, 2000, {30, 30, 30, 30}},
+                               wzfwriter::WzfFrame{0, 6000, {2, 2, 2, 2}}})};
+  const std::vector<ExpectedPicture> pictures = ExpectedPictures(recording);
+  ASSERT_EQ(pictures.size(), 24u);
+  auto time = [](const ExpectedPicture& p) { return CFrameTime(p.seconds, p.milliseconds); };
+  const LONGLONG first = pictures.front().seconds, last = pictures.back().seconds;
+  for (const CFrameTime& t : {CFrameTime(1000, 100), CFrameTime(1001, 200), CFrameTime(1076, 0), CFrameTime(1075, 999), CFrameTime(2001, 500),
+                             CFrameTime(2001, 0), CFrameTime(4000, 0), CFrameTime(5000, 66), CFrameTime(6000, 0),
+                             CFrameTime(6000, 100), CFrameTime(999, 0), CFrameTime(7000, 0)}) {
+    const std::string what(t.Format());
+    const LONGLONG clamped = std::clamp(t.Seconds(), first, last);
+    LONG seekFrame = -1, startPicture = -1, endPicture = -1;
+    for (size_t i = pictures.size(); i-- > 0;) {
+      if (seekFrame < 0 && pictures[i].seconds <= clamped) seekFrame = pictures[i].frame;
+      if (startPicture < 0 && !(time(pictures[i]) > t)) startPicture = static_cast<LONG>(i);
+    }
+    for (size_t i = 0; i < pictures.size() && endPicture < 0; ++i) {
+      if (time(pictures[i]) > t) endPicture = static_cast<LONG>(i);
+    }
+
+    std::unique_ptr<MemoryFile> memory = OpenInMemory(wzfwriter::WzfBytes(Plan(recording)));
+    ASSERT_EQ(memory->result, 0);
+    CWzfPosition position;
+    position.Attach(memory->file.get());
+    ASSERT_EQ(position.SeekToTime(t), 1) << what;
+    EXPECT_EQ(position.CurrentFrame(), seekFrame) << what;
+    // A range start after the file's end (its last picture's second, milliseconds 0) and a
+    // range end before its start are refused.
+    if (t > CFrameTime(last, 0)) {
+      EXPECT_EQ(position.SetRangeStart(t), 0) << what;
+    } else {
+      ASSERT_EQ(position.SetRangeStart(t), 1) << what;
+      // No picture not later than t: the range keeps its start, picture 0.
+      const size_t kept = startPicture >= 0 ? static_cast<size_t>(startPicture) : 0;
+      EXPECT_EQ(memory->file->RangeFirstPicture(), static_cast<LONG>(kept)) << what;
+      EXPECT_EQ(memory->file->FirstValidFrame(), pictures[kept].frame) << what;
+    }
+    memory = OpenInMemory(wzfwriter::WzfBytes(Plan(recording)));
+    position.Attach(memory->file.get());
+    if (t < CFrameTime(first, 0)) {
+      EXPECT_EQ(position.SetRangeEnd(t), 0) << what;
+    } else if (endPicture >= 0) {
+      ASSERT_EQ(position.SetRangeEnd(t), 1) << what;
+      EXPECT_EQ(memory->file->RangeLastPicture(), endPicture) << what;
+      EXPECT_EQ(memory->file->FrameBound(), pictures[static_cast<size_t>(endPicture)].frame) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ std::unique_ptr<MemoryFile> OpenInMemory(const Bytes& bytes, const std::string& 
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = bytes;
   memory->file = std::make_unique<CWZfFile>(name.c_str());
-  // fmemopen takes no buffer of no bytes: an empty file is read from the null device.
-  FILE* stream = memory->bytes.empty() ? std::fopen("/dev/null", "rb")
-                                       : fmemopen(memory->bytes.data(), memory->bytes.size(), "rb");
-  memory->result = OpenWzfFile(memory->file.get(), stream);
+  // An empty vector may hold no buffer at all: one byte stands behind its none.
+  static const BYTE kNothing = 0;
+  const BYTE* image = memory->bytes.empty() ? &kNothing : memory->bytes.data();
+  memory->result = OpenWzfFile(memory->file.get(), image, memory->bytes.size());
   return memory;
 }
 
@@ -86,7 +86,7 @@ std::vector<ExpectedPicture> ExpectedPictures(const wzfwriter::WzfRecording& rec
 std::vector<ExpectedPicture> ListedPictures(const CWZfFile& file) {
   std::vector<ExpectedPicture> pictures;
   for (LONG i = 0; i < file.PictureCount(); ++i) {
-    const WzfPictureInfo& p = file.Picture(i);
+    const WzfPictureInfo p = file.Picture(i);
     pictures.push_back({p.frame, p.pictureInFrame, p.seconds, p.milliseconds});
   }
   return pictures;
