@@ -95,8 +95,10 @@ DWORD CRphCore::Worker::TakeWork(CRphPacketPath& path, CQueueManage::Entry* burs
 }
 
 // The same hand-shake with Receive as TakeWork's: the flag is up before the queue is looked
-// at under its lock a last time.
+// at under its lock a last time. Packets queued meanwhile (or within the spin) end it without
+// a wait.
 DWORD CRphCore::Worker::WaitForPackets(DWORD milliseconds) {
+  if (core_.queue_->NumOfData() > 0 || SpinForPackets()) return WAIT_OBJECT_0 + 1;
   HANDLE waits[2] = {stop_, core_.packetsReady_};
   core_.workerWaiting_.store(true, std::memory_order_release);
   BYTE* data = nullptr;
