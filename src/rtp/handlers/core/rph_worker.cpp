@@ -56,14 +56,16 @@ constexpr auto kSpin = std::chrono::microseconds(15);
 
 HANDLE CreateRphReorderTimer(CNamedRandomSource& source) { return CreateUniquelyNamedTimer(source, "RPH_TIMER_%X"); }
 
+// The worker looks again and again, giving up its processor between looks: the thread that
+// queues the packets may be waiting for that very processor (a woken worker is often placed
+// where its waker ran), and a spin on the processor itself would only wait out its time while
+// nothing can be queued (under a hypervisor a spinning pause loop is also stopped as such).
 bool CRphCore::Worker::SpinForPackets() {
   const auto until = std::chrono::steady_clock::now() + kSpin;
-  for (int round = 0; Running(); ++round) {
+  while (Running()) {
     if (core_.queue_->NumOfData() > 0) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    if (round % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    SwitchToThread();
   }
   return false;
 }

@@ -88,8 +88,8 @@ class CMpeg4PayloadRules : public CRphFormat {
   DWORD width_ = 0;  // under the settings lock
   DWORD height_ = 0;
 
-  // The worker's.
-  bool packetMode_ = false;
+  // The worker's, on lines of their own (Receive reads the settings above at every packet).
+  alignas(64) bool packetMode_ = false;
   std::atomic<bool> skipping_{false};  // intra-only mode's; cleared by StopStreaming too
   // Direct mode builds each frame in the output sample that delivers it (one copy of each
   // payload); the sample stays pending from the frame's first packet to its marker.
