@@ -21,8 +21,9 @@ TEST(RphBufferRecycler, BuffersGivenBackAreTakenAgainUpToTheRingsSize) {
   std::set<BYTE*> given;
   for (size_t i = 0; i < CRphBufferRecycler::kSlots + 1; ++i) {
     BYTE* buffer = new BYTE[CRphBufferRecycler::kBufferBytes];
-    given.insert(buffer);
-    ring.Give(buffer, kSmall);  // the last one finds the ring full and is freed
+    // The last one finds the ring full and is freed (its address may come back as a fresh one).
+    if (i < CRphBufferRecycler::kSlots) given.insert(buffer);
+    ring.Give(buffer, kSmall);
   }
   std::set<BYTE*> taken;
   for (size_t i = 0; i < CRphBufferRecycler::kSlots + 1; ++i) taken.insert(ring.Take(kSmall));
