@@ -12,6 +12,8 @@ class CRphBufferRecycler {
  public:
   // Packets up to this size get a buffer of this size (larger ones one of their own).
   static constexpr LONG kBufferBytes = 2048;
+  // How many buffers wait at most to be taken again (more given back are freed).
+  static constexpr size_t kSlots = 256;
 
   CRphBufferRecycler() = default;
   ~CRphBufferRecycler();
@@ -25,8 +27,9 @@ class CRphBufferRecycler {
   void Give(BYTE* buffer, LONG length);
 
  private:
-  static constexpr size_t kSlots = 256;
   BYTE* slots_[kSlots] = {};
   alignas(64) std::atomic<size_t> taken_{0};  // written by Take
+  size_t givenSeen_ = 0;                      // Take's last look at given_
   alignas(64) std::atomic<size_t> given_{0};  // written by Give
+  size_t takenSeen_ = 0;                      // Give's last look at taken_
 };

@@ -162,12 +162,14 @@ class CRphCore {
   CNamedRandomSource& random_;
   CRphPacketLog log_;
   CRphBufferRecycler buffers_;
-  CCritSec settingsLock_;
+  // The settings lock, which a worker may take at every packet, lies apart from what Receive
+  // reads at every packet (the queue, the wake-up below).
+  alignas(64) CCritSec settingsLock_;
   CCritSec workerLock_;  // start and stop of the worker, apart from the settings lock the worker takes
   // The input queue keeps no event of its own: Receive wakes the worker through packetsReady_
   // only while the worker waits, so that packets coming faster than one by one cost no
   // system call on either side.
-  CQueueManage* queue_ = nullptr;
+  alignas(64) CQueueManage* queue_ = nullptr;
   HANDLE packetsReady_ = nullptr;     // auto reset
   std::atomic<bool> workerWaiting_{false};
   HANDLE throttleRelease_ = nullptr;  // manual reset: a waiting Receive leaves when signalled

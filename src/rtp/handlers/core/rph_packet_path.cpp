@@ -4,6 +4,7 @@
 
 #include "rtp/handlers/core/rph_core.h"
 #include "rtp/handlers/core/rph_extension.h"
+#include "rtp/handlers/core/rph_returned_buffer.h"
 
 namespace {
 
@@ -20,31 +21,6 @@ constexpr char kPacketLoss[] = "***Packet Loss***";
 CRphPacketPath::CRphPacketPath(CRphCore& core, CRphFormat& format, LONG reorderTime, IRphReorderTimer* timer)
     : core_(core), format_(format), reorderTime_(reorderTime), timer_(timer) {}
 
-namespace {
-
-// A queued packet's copy, handed back to the core when the handling is done with it.
-class ReturnedBuffer {
- public:
-  ReturnedBuffer(CRphCore& core, BYTE* buffer, LONG length) : core_(core), buffer_(buffer), length_(length) {}
-  ~ReturnedBuffer() {
-    if (buffer_ != nullptr) core_.ReturnPacketBuffer(buffer_, length_);
-  }
-  ReturnedBuffer(const ReturnedBuffer&) = delete;
-  ReturnedBuffer& operator=(const ReturnedBuffer&) = delete;
-  BYTE* release() {
-    BYTE* buffer = buffer_;
-    buffer_ = nullptr;
-    return buffer;
-  }
-
- private:
-  CRphCore& core_;
-  BYTE* buffer_;
-  LONG length_;
-};
-
-}  // namespace
-
 void CRphPacketPath::HandleNotice(DWORD_PTR kind) {
   if (kind == kRphQueuedNotice) {
     format_.QueuedNotice();
@@ -57,7 +33,7 @@ void CRphPacketPath::HandleNotice(DWORD_PTR kind) {
 }
 
 void CRphPacketPath::HandleQueued(BYTE* buffer, LONG length) {
-  ReturnedBuffer owned(core_, buffer, length);
+  CRphReturnedBuffer owned(core_, buffer, length);
   format_.PacketTaken(buffer, length);
   CRphPacketLog& log = core_.Log();
   RphPacket packet;

@@ -56,14 +56,16 @@ constexpr auto kSpin = std::chrono::microseconds(15);
 
 HANDLE CreateRphReorderTimer(CNamedRandomSource& source) { return CreateUniquelyNamedTimer(source, "RPH_TIMER_%X"); }
 
+// The worker looks again and again, giving up its processor between looks: the thread that
+// queues the packets may be waiting for that very processor (a woken worker is often placed
+// where its waker ran), and a spin on the processor itself would only wait out its time while
+// nothing can be queued (under a hypervisor a spinning pause loop is also stopped as such).
 bool CRphCore::Worker::SpinForPackets() {
   const auto until = std::chrono::steady_clock::now() + kSpin;
-  for (int round = 0; Running(); ++round) {
+  while (Running()) {
     if (core_.queue_->NumOfData() > 0) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    if (round % 64 == 63 && std::chrono::steady_clock::now() >= until) return false;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    SwitchToThread();
   }
   return false;
 }
@@ -95,8 +97,10 @@ DWORD CRphCore::Worker::TakeWork(CRphPacketPath& path, CQueueManage::Entry* burs
 }
 
 // The same hand-shake with Receive as TakeWork's: the flag is up before the queue is looked
-// at under its lock a last time.
+// at under its lock a last time. Packets queued meanwhile (or within the spin) end it without
+// a wait.
 DWORD CRphCore::Worker::WaitForPackets(DWORD milliseconds) {
+  if (core_.queue_->NumOfData() > 0 || SpinForPackets()) return WAIT_OBJECT_0 + 1;
   HANDLE waits[2] = {stop_, core_.packetsReady_};
   core_.workerWaiting_.store(true, std::memory_order_release);
   BYTE* data = nullptr;

@@ -105,11 +105,13 @@ class CG726PayloadRules : public CRphFormat {
   void PostNotice(WPARAM code);
   void Notify301(const BYTE* block, LONG length);
 
+  // The worker's, Receive's and the settings each on lines of their own: what one thread
+  // writes at every packet must not share a line with what the other reads at every packet.
   RphTickFunction tick_;
-  CG726Playout playout_;
-  CRphStatistics statistics_;
+  alignas(64) CG726Playout playout_;
+  alignas(64) CRphStatistics statistics_;
 
-  std::atomic<LONG> reorder_{0};
+  alignas(64) std::atomic<LONG> reorder_{0};
   std::atomic<LONG> bitRate_{32};
   std::atomic<LONG> packetInterval_{20};
   std::atomic<LONG> optionA_{1};
@@ -124,7 +126,7 @@ class CG726PayloadRules : public CRphFormat {
   LONG unitsQueued_ = 0;  // under the settings lock
 
   // The Receive thread's.
-  std::atomic<bool> soundNoticeSent_{false};
+  alignas(64) std::atomic<bool> soundNoticeSent_{false};
   std::atomic<bool> firstNotified_{false};
   std::atomic<bool> startDelayPassed_{false};
   std::atomic<bool> startTimeSet_{false};

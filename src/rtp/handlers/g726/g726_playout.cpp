@@ -5,6 +5,7 @@
 
 #include "rtp/handlers/core/rph_core.h"
 #include "rtp/handlers/core/rph_extension.h"
+#include "rtp/handlers/core/rph_returned_buffer.h"
 #include "rtp/handlers/g726/g726_payload_rules.h"
 
 namespace {
@@ -123,15 +124,16 @@ bool CG726Playout::HandleQueued(const std::function<bool()>& running) {
     pacing_ = kRefilling;
     return false;
   }
-  std::unique_ptr<BYTE[]> owned(data);
-  const LONG length = static_cast<LONG>(size);
   if (extra != kRphQueuedPacket) {
+    delete[] data;  // a notice's marker, not a packet's copy
     if (extra == kRphQueueFlushed) {
       last_ = kRphNoSequence;
       held_.Clear();
     }
     return true;
   }
+  const LONG length = static_cast<LONG>(size);
+  CRphReturnedBuffer owned(core_, data, length);
   rules_.PacketTaken(data, length);
   RphPacket packet;
   if (!Check(data, length, &packet)) return true;

@@ -12,9 +12,9 @@ constexpr char kFrameTooLarge[] = "***Frame Too Large***";
 
 }  // namespace
 
-CMpeg4PayloadRules::CMpeg4PayloadRules(CRphCore& core) : CRphFormat(core), extension_(false, false) {
-  frame_.resize(kFrameBytes);
-}
+CMpeg4PayloadRules::CMpeg4PayloadRules(CRphCore& core) : CRphFormat(core), extension_(false, false) {}
+
+CMpeg4PayloadRules::~CMpeg4PayloadRules() { ReleaseFrameSample(); }
 
 // ---- settings ----
 
@@ -106,7 +106,32 @@ void CMpeg4PayloadRules::WorkerStarted(bool reorderMode) {
 }
 
 // A frame still being filled is not delivered.
-void CMpeg4PayloadRules::WorkerEnding() { ResetFrame(); }
+void CMpeg4PayloadRules::WorkerEnding() {
+  ResetFrame();
+  ReleaseFrameSample();
+}
+
+bool CMpeg4PayloadRules::TakeFrameSample() {
+  if (frameSample_ != nullptr) return true;
+  IMediaSample* sample = nullptr;
+  if (FAILED(m_rph.Output().GetDeliveryBuffer(&sample)) || sample == nullptr) return false;
+  BYTE* out = nullptr;
+  if (FAILED(sample->GetPointer(&out)) || out == nullptr || sample->GetSize() < 1) {
+    sample->Release();
+    return false;
+  }
+  frameSample_ = sample;
+  frame_ = out;
+  frameCapacity_ = (sample->GetSize() < kFrameBytes ? sample->GetSize() : kFrameBytes) - 1;
+  return true;
+}
+
+void CMpeg4PayloadRules::ReleaseFrameSample() {
+  if (frameSample_ != nullptr) frameSample_->Release();
+  frameSample_ = nullptr;
+  frame_ = nullptr;
+  frameCapacity_ = 0;
+}
 
 void CMpeg4PayloadRules::ResetFrame() {
   fill_ = 0;
@@ -204,8 +229,9 @@ HRESULT CMpeg4PayloadRules::DeliverPacket(const RphPacket& packet, RphArrival ar
   return hr;
 }
 
-// Direct mode: the packet joins the frame being built; the marker bit completes it. A
-// configuration header at the start of a payload begins a new frame.
+// Direct mode: the packet joins the frame being built, in the sample that will deliver it;
+// the marker bit completes it. A configuration header at the start of a payload begins a new
+// frame.
 HRESULT CMpeg4PayloadRules::AddToFrame(const RphPacket& packet, RphArrival arrival) {
   const Copy copy = WhatIsCopied(packet);
   const bool configuration = IsMpeg4ConfigurationHeader(Mpeg4StartCode(packet.Payload(), packet.PayloadLength()));
@@ -215,22 +241,30 @@ HRESULT CMpeg4PayloadRules::AddToFrame(const RphPacket& packet, RphArrival arriv
     if (marker) ResetFrame();
     return S_OK;
   }
+  // Without a sample to build in the packet is not delivered (the sequence stays behind it)
+  // and the rest of its frame is dropped.
+  if (!TakeFrameSample()) {
+    ResetFrame();
+    skipMark_ = true;
+    frameTooLarge_ = !marker;
+    return E_FAIL;
+  }
   // The frame and its trailer byte must fit the output sample: a frame that does not is lost
   // as a whole (its remaining packets are dropped), never cut.
-  if (copy.length > kFrameBytes - 1 - fill_) {
+  if (copy.length > frameCapacity_ - fill_) {
     m_rph.Log().WritePacket(kRphLogErrors, packet.data, packet.length, kFrameTooLarge);
     ResetFrame();
     skipMark_ = true;
     frameTooLarge_ = !marker;
     return S_OK;
   }
-  std::memcpy(frame_.data() + fill_, copy.from, static_cast<size_t>(copy.length));
+  std::memcpy(frame_ + fill_, copy.from, static_cast<size_t>(copy.length));
   fill_ += copy.length;
   if (RphLossMark(arrival) && m_rph.QueueAtLeastLowerMark()) frameDiscontinuity_ = true;
   // The layer header stands among the first bytes of a frame; later packets are not searched.
-  if (!sizeRead_) ReadLayerSize(frame_.data(), fill_);
+  if (!sizeRead_) ReadLayerSize(frame_, fill_);
   if (fill_ > kLayerSearchBytes) sizeRead_ = true;
-  if (SkipsForIntraOnly(frame_.data(), fill_)) {
+  if (SkipsForIntraOnly(frame_, fill_)) {
     // A skipped frame's bytes go with its end, so that the next frame's own start code decides.
     if (marker) ResetFrame();
     return S_OK;
@@ -242,20 +276,15 @@ HRESULT CMpeg4PayloadRules::AddToFrame(const RphPacket& packet, RphArrival arriv
   return hr;
 }
 
+// The pending sample goes out (and is released, whatever Deliver answers).
 HRESULT CMpeg4PayloadRules::DeliverFrame(const RphPacket& last) {
-  IMediaSample* sample = nullptr;
-  if (FAILED(m_rph.Output().GetDeliveryBuffer(&sample)) || sample == nullptr) return E_FAIL;
-  HRESULT hr = E_FAIL;
-  BYTE* out = nullptr;
-  if (SUCCEEDED(sample->GetPointer(&out)) && out != nullptr && fill_ < sample->GetSize()) {
-    std::memcpy(out, frame_.data(), static_cast<size_t>(fill_));
-    out[fill_] = skipMark_ ? 1 : 0;
-    skipMark_ = false;
-    if (frameDiscontinuity_) sample->SetDiscontinuity(TRUE);
-    sample->SetSyncPoint(TRUE);
-    sample->SetActualDataLength(fill_ + 1);
-    hr = DeliverSample(sample, last.timestamp64);
-  }
-  sample->Release();
+  IMediaSample* sample = frameSample_;
+  frame_[fill_] = skipMark_ ? 1 : 0;
+  skipMark_ = false;
+  if (frameDiscontinuity_) sample->SetDiscontinuity(TRUE);
+  sample->SetSyncPoint(TRUE);
+  sample->SetActualDataLength(fill_ + 1);
+  const HRESULT hr = DeliverSample(sample, last.timestamp64);
+  ReleaseFrameSample();
   return hr;
 }

@@ -11,7 +11,6 @@
 #include <streams.h>
 
 #include <atomic>
-#include <vector>
 
 #include "lumora/host_sinks.h"
 #include "rtp/handlers/core/rph_core.h"
@@ -27,6 +26,10 @@ class CMpeg4PayloadRules : public CRphFormat {
   static constexpr LONG kLayerSearchBytes = 4096;
 
   explicit CMpeg4PayloadRules(CRphCore& core);
+  // The owner ends the worker first (CRphCore::Shutdown); a frame still pending is dropped.
+  ~CMpeg4PayloadRules();
+  CMpeg4PayloadRules(const CMpeg4PayloadRules&) = delete;
+  CMpeg4PayloadRules& operator=(const CMpeg4PayloadRules&) = delete;
 
   // ---- filter operations ----
   void StartStreaming();
@@ -61,6 +64,10 @@ class CMpeg4PayloadRules : public CRphFormat {
   Copy WhatIsCopied(const RphPacket& packet) const;
   HRESULT DeliverPacket(const RphPacket& packet, RphArrival arrival);
   HRESULT AddToFrame(const RphPacket& packet, RphArrival arrival);
+  // The pending sample the frame is built in (one is taken when none is pending); false when
+  // no delivery buffer could be had.
+  bool TakeFrameSample();
+  void ReleaseFrameSample();
   HRESULT DeliverFrame(const RphPacket& last);
   // Intra-only mode, from the start code of the packet or frame: true while it is skipped.
   bool SkipsForIntraOnly(const BYTE* start, LONG length);
@@ -81,13 +88,17 @@ class CMpeg4PayloadRules : public CRphFormat {
   DWORD width_ = 0;  // under the settings lock
   DWORD height_ = 0;
 
-  // The worker's.
-  bool packetMode_ = false;
+  // The worker's, on lines of their own (Receive reads the settings above at every packet).
+  alignas(64) bool packetMode_ = false;
   std::atomic<bool> skipping_{false};  // intra-only mode's; cleared by StopStreaming too
-  std::vector<BYTE> frame_;
+  // Direct mode builds each frame in the output sample that delivers it (one copy of each
+  // payload); the sample stays pending from the frame's first packet to its marker.
+  IMediaSample* frameSample_ = nullptr;
+  BYTE* frame_ = nullptr;
+  LONG frameCapacity_ = 0;  // the bytes the frame may fill, its trailer byte kept free
   LONG fill_ = 0;
   bool frameDiscontinuity_ = false;
   bool skipMark_ = false;
-  bool frameTooLarge_ = false;  // the rest of a frame that did not fit is dropped
+  bool frameTooLarge_ = false;  // the rest of a frame that did not fit (or had no sample) is dropped
   bool sizeRead_ = false;
 };

@@ -242,6 +242,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Mpeg4LargeFrames,
                                          LargeCase{"Far", CMpeg4PayloadRules::kFrameBytes * 2, false}),
                          [](const testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
 
+// Direct mode builds a frame in the output sample that will carry it, from its first packet
+// on. With one output buffer, a sample kept by a frame that was left half-built would starve
+// every frame after it; a frame that finds no free buffer is lost as a whole.
+struct PendingCase {
+  const char* name;
+  bool workerRestartsMidFrame;  // else the test itself holds the only buffer during frame 1
+  uint8_t nextTrailer;
+};
+
+class Mpeg4PendingSample : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(Mpeg4PendingSample, AFrameThatCannotBeFinishedGivesItsSampleBack) {
+  const PendingCase& c = GetParam();
+  Mpeg4Harness h(0, CMpeg4PayloadRules::kFrameBytes, 1);
+  h.output().FailWhenNoBufferIsFree();
+  uint16_t sequence = 10;
+  const Bytes head = Concat({Config(), Vop(0, 100)});
+  for (int round = 0; round < 3; ++round) {
+    IMediaSample* held = nullptr;
+    if (!c.workerRestartsMidFrame) {
+      ASSERT_EQ(h.output().GetDeliveryBuffer(&held), S_OK);
+    }
+    h.Receive(Mpeg4Packet(sequence++, 3000u * round, false, head));
+    if (c.workerRestartsMidFrame) {
+      h.rules().WorkerEnding();
+      h.rules().WorkerStarted(false);
+      IMediaSample* probe = nullptr;
+      ASSERT_EQ(h.output().GetDeliveryBuffer(&probe), S_OK) << "the worker's end gave the frame's sample back";
+      probe->Release();
+    } else {
+      h.Receive(Mpeg4Packet(sequence++, 3000u * round, true, Bytes(50, 0x44)));
+      held->Release();
+    }
+  }
+  EXPECT_EQ(h.output().Count(), 0u) << "no part of an unfinished frame goes out";
+  const Bytes next = Concat({Config(), Vop(0, 80)});
+  h.Receive(Mpeg4Packet(sequence++, 9000, true, next));
+  const std::vector<Bytes> data = Data(h);
+  ASSERT_EQ(data.size(), 1u) << "the next frame finds its sample";
+  EXPECT_EQ(data[0], WithTrailer(next, c.nextTrailer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mpeg4PendingSample,
+                         testing::Values(PendingCase{"WorkerEndsMidFrame", true, 0},
+                                         PendingCase{"NoBufferForTheFrame", false, 1}),
+                         [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
+
 TEST(Mpeg4Hostile, BrokenPacketsAreDroppedAndTheStreamGoesOn) {
   Mpeg4Harness h;
   const Bytes frame = Concat({Config(), Vop(0, 40)});

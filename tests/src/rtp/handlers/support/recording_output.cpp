@@ -18,7 +18,7 @@ RecordingOutput::~RecordingOutput() {
 }
 
 HRESULT RecordingOutput::GetDeliveryBuffer(IMediaSample** sample) {
-  return allocator_->GetBuffer(sample, nullptr, nullptr, 0);
+  return allocator_->GetBuffer(sample, nullptr, nullptr, noWait_ ? AM_GBF_NOWAIT : 0);
 }
 
 HRESULT RecordingOutput::Deliver(IMediaSample* sample) {

@@ -32,6 +32,8 @@ class RecordingOutput : public IRphOutput {
   HRESULT GetDeliveryBuffer(IMediaSample** sample) override;
   HRESULT Deliver(IMediaSample* sample) override;
 
+  // GetDeliveryBuffer fails at once, rather than waiting, while every buffer is out.
+  void FailWhenNoBufferIsFree() { noWait_ = true; }
   // What Deliver answers (S_OK by default); the sample is recorded only when it succeeds.
   void SetDeliverResult(HRESULT result);
   // Called with each sample handed to Deliver, before its answer (on the delivering thread).
@@ -48,6 +50,7 @@ class RecordingOutput : public IRphOutput {
 
  private:
   IMemAllocator* allocator_ = nullptr;
+  bool noWait_ = false;
   mutable std::mutex lock_;
   std::condition_variable changed_;
   std::vector<RecordedSample> samples_;

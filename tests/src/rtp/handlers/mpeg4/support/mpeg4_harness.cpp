@@ -4,8 +4,8 @@ namespace rphtest {
 
 std::string Mpeg4Fixture(const std::string& name) { return std::string(LUMORA_RPH_MPEG4_FIXTURES) + "/" + name; }
 
-Mpeg4Harness::Mpeg4Harness(LONG reorderTime, LONG bufferBytes)
-    : output_(4, bufferBytes),
+Mpeg4Harness::Mpeg4Harness(LONG reorderTime, LONG bufferBytes, LONG buffers)
+    : output_(buffers, bufferBytes),
       core_(rules_, output_, random_, CMpeg4PayloadRules::kDefaults),
       rules_(core_),
       path_(core_, rules_, reorderTime, &timer_) {

@@ -25,7 +25,7 @@ class Mpeg4Timer : public IRphReorderTimer {
 
 class Mpeg4Harness {
  public:
-  explicit Mpeg4Harness(LONG reorderTime = 0, LONG bufferBytes = CMpeg4PayloadRules::kFrameBytes);
+  explicit Mpeg4Harness(LONG reorderTime = 0, LONG bufferBytes = CMpeg4PayloadRules::kFrameBytes, LONG buffers = 4);
   ~Mpeg4Harness() { core_.Shutdown(); }
 
   // Through Receive (snapshot mode), then through the path.
