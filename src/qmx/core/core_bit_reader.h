@@ -76,6 +76,25 @@ struct ShortTripleTable {
 };
 inline constexpr ShortTripleTable kShortTriples;
 
+// The same triples as one 32-bit entry each, the value already signed: the slot reader's loop
+// takes them without a branch on the sign. length 0: decoded the long way.
+struct ValueTriple {
+  SHORT value;
+  BYTE run;
+  BYTE length;
+};
+
+struct ValueTripleTable {
+  ValueTriple triples[4096];
+  constexpr ValueTripleTable() : triples() {
+    for (unsigned bits = 0; bits < 4096; ++bits) {
+      const ShortTriple t = DecodeTriple(bits);
+      triples[bits] = {static_cast<SHORT>(t.negative ? -t.magnitude : t.magnitude), t.run, t.length};
+    }
+  }
+};
+inline constexpr ValueTripleTable kValueTriples;
+
 // The bits of a value read first-most-significant, reversed into a number.
 inline int ReverseBits(uint64_t bits, int count) {
   static constexpr auto kReversedBytes = [] {
@@ -139,6 +158,80 @@ class CoreBitReader {
     return Use(length + 1 + runLength);
   }
 
+  // A slot's positions: a counter from -1 advanced by one magnitude code per entry, stored as
+  // 16-bit positions. False when a position would leave 0..65535 or a code would use bits past
+  // the end (then the reader's place is left open: the group is invalid).
+  // The loops below decode up to four short codes from one 64-bit load and check the end once,
+  // after the slot: positions only grow, so a slot that ends inside the data used no bit past it.
+  bool ReadPositions(WORD* positions, int entries) {
+    uint64_t bit = m_bit;
+    int counter = -1;
+    int entry = 0;
+    while (entry < entries) {
+      const uint64_t window = WindowAt(bit);
+      unsigned used = 0;
+      bool longCode = false;
+      // Four codes of at most 8 bits fit the 57 bits a load gives.
+      for (int k = 0; k < 4 && entry < entries; ++k) {
+        const corebits::ShortCode code = corebits::kShortCodes.codes[(window >> used) & 0xFF];
+        if (code.length == corebits::kLongCode) {
+          longCode = true;
+          break;
+        }
+        used += code.length;
+        counter += code.value;
+        if (static_cast<unsigned>(counter) > 0xFFFF) return false;
+        positions[entry++] = static_cast<WORD>(counter);
+      }
+      bit += used;
+      if (longCode) {
+        int length = 0;
+        counter += Magnitude(WindowAt(bit), &length);
+        if (static_cast<unsigned>(counter) > 0xFFFF) return false;
+        positions[entry++] = static_cast<WORD>(counter);
+        bit += static_cast<unsigned>(length);
+      }
+    }
+    return Finish(bit, entries > 0);
+  }
+
+  // A slot's values: triples of magnitude, sign and run until `total` values are filled; each
+  // triple stores its value run - 1 places on (the zeros must be there beforehand). The last
+  // triple may write up to 6 values past `total`, which the caller's buffer must allow. False
+  // when the runs do not add up to exactly `total` or a code would use bits past the end.
+  bool ReadValues(SHORT* values, int total) {
+    uint64_t bit = m_bit;
+    int filled = 0;
+    while (filled < total) {
+      const uint64_t window = WindowAt(bit);
+      unsigned used = 0;
+      bool longTriple = false;
+      // Four triples of at most 12 bits fit the 57 bits a load gives.
+      for (int k = 0; k < 4 && filled < total; ++k) {
+        const corebits::ValueTriple triple = corebits::kValueTriples.triples[(window >> used) & 0xFFF];
+        if (triple.length == 0) {
+          longTriple = true;
+          break;
+        }
+        used += triple.length;
+        filled += triple.run;
+        values[filled - 1] = triple.value;
+      }
+      bit += used;
+      if (longTriple) {
+        const uint64_t rest = WindowAt(bit);
+        int length = 0;
+        const int magnitude = Magnitude(rest, &length);
+        const bool negative = ((rest >> length) & 1) != 0;
+        int runLength = 0;
+        filled += Run(rest >> (length + 1), &runLength);
+        values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
+        bit += static_cast<unsigned>(length + 1 + runLength);
+      }
+    }
+    return filled == total && Finish(bit, total > 0);
+  }
+
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
   void MoveToNextSlot() {
     m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8;
@@ -163,15 +256,27 @@ class CoreBitReader {
     return m_window;
   }
   void Refill() {
-    const uint64_t byte = m_bit >> 3;
+    m_window = WindowAt(m_bit);
+    m_windowBits = 64 - static_cast<int>(m_bit & 7);
+  }
+  // At least 57 bits from `bit` on, zeros past the end; never a load past the end.
+  uint64_t WindowAt(uint64_t bit) const {
+    const uint64_t byte = bit >> 3;
     uint64_t window = 0;
     if (byte + 8 <= m_length) {
       std::memcpy(&window, m_data + byte, 8);
     } else {
       for (uint64_t i = 0; i < 8 && byte + i < m_length; ++i) window |= static_cast<uint64_t>(m_data[byte + i]) << (8 * i);
     }
-    m_window = window >> (m_bit & 7);
-    m_windowBits = 64 - static_cast<int>(m_bit & 7);
+    return window >> (bit & 7);
+  }
+  // The last code read ended furthest on: when it ended inside the data, so did every other.
+  // With no code read the reader may stand past the end (as after the skip of an empty slot).
+  bool Finish(uint64_t bit, bool codesRead) {
+    if (codesRead && bit > m_bitLength) return false;
+    m_bit = bit;
+    m_windowBits = 0;
+    return true;
   }
   bool Use(int bits) {
     if (m_bit + static_cast<uint64_t>(bits) > m_bitLength) return false;
