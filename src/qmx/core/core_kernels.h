@@ -9,13 +9,14 @@
 
 struct DecoderCoreKernels {
   const char* name;
-  // 16 pixels (blue, green, red) of one chunk, coding modes 0 and 1: luma x[0..8] (x[8] the
-  // right neighbour), chroma cb[0..4] and cr[0..4].
-  void (*chunk)(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr);
-  // Coding mode 2: x[0..9] (x[-1] is never read: the first sample takes the carried predictor,
-  // which becomes that of x[8]), the detail values D[0..7] and the step.
-  void (*detailChunk)(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
-                      const SHORT* cr, BYTE* bgr);
+  // `count` chunks of 16 pixels (blue, green, red), one after the other, coding modes 0 and 1:
+  // chunk k takes luma x[8k..8k+8] (x[8k+8] the right neighbour), chroma cb[4k..4k+4] and
+  // cr[4k..4k+4], and writes bgr[48k..48k+47].
+  void (*chunks)(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr, int count);
+  // Coding mode 2, likewise with x[8k..8k+9] and the detail values D[8k..8k+7]; x[-1] is never
+  // read: the first sample takes the carried predictor, which becomes that of x[8 count].
+  void (*detailChunks)(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
+                       const SHORT* cr, BYTE* bgr, int count);
   // The horizontal luma synthesis of one line (reads source samples 0..392).
   void (*synthesizeLuma)(const SHORT* source, SHORT* destination);
   // Step 1 of the block transform: every value times the factor of its region (A, B, C, D) at

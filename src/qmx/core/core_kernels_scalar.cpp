@@ -136,9 +136,19 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
+void Chunks(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k) Chunk(x + 8 * k, cb + 4 * k, cr + 4 * k, bgr + 48 * k);
+}
+
+void DetailChunks(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
+                  BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k)
+    DetailChunk(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k, bgr + 48 * k);
+}
+
 constexpr DecoderCoreKernels kScalar = {"scalar",
-                                        Chunk,
-                                        DetailChunk,
+                                        Chunks,
+                                        DetailChunks,
                                         SynthesizeLuma,
                                         Dequantise,
                                         HorizontalSteps,

@@ -7,7 +7,7 @@
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
-#include <tmmintrin.h>  // the SSSE3 byte shuffle, used only where the processor has it
+#include <immintrin.h>  // the SSSE3 and AVX2 kernels, used only where the processor has them
 
 #include <cstdint>
 #include <cstring>
@@ -25,22 +25,32 @@ struct PixelBytes {
   __m128i blue, green, red;
 };
 
+// The chroma's share of each colour for the eight chroma values of a chunk (pixels 2m and
+// 2m + 1 share value m): cb * 129, cr * 52 + cb * 25 and cr * 102, with cb, cr less 128.
+struct ChromaTerms {
+  __m128i blue, green, red;
+};
+
+inline ChromaTerms ChromaTermsOf(__m128i cb, __m128i cr) {
+  const __m128i cu = _mm_subs_epi16(cb, _mm_set1_epi16(128));
+  const __m128i cv = _mm_subs_epi16(cr, _mm_set1_epi16(128));
+  return ChromaTerms{_mm_mullo_epi16(cu, _mm_set1_epi16(129)),
+                     _mm_adds_epi16(_mm_mullo_epi16(cv, _mm_set1_epi16(52)), _mm_mullo_epi16(cu, _mm_set1_epi16(25))),
+                     _mm_mullo_epi16(cv, _mm_set1_epi16(102))};
+}
+
 // y = (Y - 16) * 74; B = (y + cb * 129) >> 6; G = (y - (cr * 52 + cb * 25)) >> 6;
 // R = (y + cr * 102) >> 6; clamped. Eight pixels per register half.
 inline PixelBytes ConvertToBytes(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr) {
-  const __m128i u[2] = {_mm_unpacklo_epi16(cb, cb), _mm_unpackhi_epi16(cb, cb)};
-  const __m128i v[2] = {_mm_unpacklo_epi16(cr, cr), _mm_unpackhi_epi16(cr, cr)};
+  const ChromaTerms terms = ChromaTermsOf(cb, cr);
   const __m128i luma[2] = {yLow, yHigh};
   __m128i blue[2], green[2], red[2];
   for (int half = 0; half < 2; ++half) {
+    auto spread = [half](__m128i t) { return half == 0 ? _mm_unpacklo_epi16(t, t) : _mm_unpackhi_epi16(t, t); };
     const __m128i y = _mm_mullo_epi16(_mm_subs_epi16(luma[half], _mm_set1_epi16(16)), _mm_set1_epi16(74));
-    const __m128i cu = _mm_subs_epi16(u[half], _mm_set1_epi16(128));
-    const __m128i cv = _mm_subs_epi16(v[half], _mm_set1_epi16(128));
-    blue[half] = _mm_srai_epi16(_mm_adds_epi16(y, _mm_mullo_epi16(cu, _mm_set1_epi16(129))), 6);
-    green[half] = _mm_srai_epi16(
-        _mm_subs_epi16(y, _mm_adds_epi16(_mm_mullo_epi16(cv, _mm_set1_epi16(52)), _mm_mullo_epi16(cu, _mm_set1_epi16(25)))),
-        6);
-    red[half] = _mm_srai_epi16(_mm_adds_epi16(y, _mm_mullo_epi16(cv, _mm_set1_epi16(102))), 6);
+    blue[half] = _mm_srai_epi16(_mm_adds_epi16(y, spread(terms.blue)), 6);
+    green[half] = _mm_srai_epi16(_mm_subs_epi16(y, spread(terms.green)), 6);
+    red[half] = _mm_srai_epi16(_mm_adds_epi16(y, spread(terms.red)), 6);
   }
   return PixelBytes{_mm_packus_epi16(blue[0], blue[1]), _mm_packus_epi16(green[0], green[1]),
                     _mm_packus_epi16(red[0], red[1])};
@@ -76,16 +86,26 @@ __m128i UpsampleChroma(const SHORT* c, bool unsignedHalves) {
   return _mm_unpacklo_epi16(even, odd);
 }
 
-inline PixelBytes ChunkBytes(const SHORT* x, const SHORT* cb, const SHORT* cr) {
+// The luma of a chunk's 16 pixels, even pixels x[m] >> 1 and odd ones (x[m] + x[m+1]) >> 2.
+struct ChunkLuma {
+  __m128i even, odd;
+};
+
+inline ChunkLuma InterpolatedLuma(const SHORT* x) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
-  const __m128i even = _mm_srai_epi16(here, 1);
-  const __m128i odd = _mm_srai_epi16(_mm_adds_epi16(here, next), 2);
-  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, false),
-                        UpsampleChroma(cr, false));
+  return ChunkLuma{_mm_srai_epi16(here, 1), _mm_srai_epi16(_mm_adds_epi16(here, next), 2)};
 }
 
-void Chunk(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) { InterleaveSse2(ChunkBytes(x, cb, cr), bgr); }
+inline PixelBytes ChunkBytes(const SHORT* x, const SHORT* cb, const SHORT* cr) {
+  const ChunkLuma luma = InterpolatedLuma(x);
+  return ConvertToBytes(_mm_unpacklo_epi16(luma.even, luma.odd), _mm_unpackhi_epi16(luma.even, luma.odd),
+                        UpsampleChroma(cb, false), UpsampleChroma(cr, false));
+}
+
+void Chunks(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k) InterleaveSse2(ChunkBytes(x + 8 * k, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
+}
 
 SHORT UnsignedDifference(SHORT a, SHORT b) {
   const WORD ua = static_cast<WORD>(a);
@@ -93,8 +113,8 @@ SHORT UnsignedDifference(SHORT a, SHORT b) {
   return ua > ub ? static_cast<SHORT>(static_cast<WORD>(ua - ub)) : 0;
 }
 
-inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
-                                   const SHORT* cr) {
+// The luma of a coding-mode-2 chunk: x + H and x - H, halved, with H = D * step + (P >> 3).
+inline ChunkLuma DetailLuma(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
   // The left neighbours x[m-1], m = 1..7, without reading x[-1]: lane 0 takes the carried value.
@@ -103,15 +123,20 @@ inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT st
   predictor = _mm_insert_epi16(predictor, static_cast<WORD>(*carried), 0);
   *carried = UnsignedDifference(x[7], x[9]);
   const __m128i h = _mm_adds_epi16(_mm_mullo_epi16(Load(detail), _mm_set1_epi16(step)), _mm_srai_epi16(predictor, 3));
-  const __m128i even = _mm_srai_epi16(_mm_adds_epi16(here, h), 1);
-  const __m128i odd = _mm_srai_epi16(_mm_subs_epi16(here, h), 1);
-  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, true),
-                        UpsampleChroma(cr, true));
+  return ChunkLuma{_mm_srai_epi16(_mm_adds_epi16(here, h), 1), _mm_srai_epi16(_mm_subs_epi16(here, h), 1)};
 }
 
-void DetailChunk(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
-                 BYTE* bgr) {
-  InterleaveSse2(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
+inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
+                                   const SHORT* cr) {
+  const ChunkLuma luma = DetailLuma(x, detail, step, carried);
+  return ConvertToBytes(_mm_unpacklo_epi16(luma.even, luma.odd), _mm_unpackhi_epi16(luma.even, luma.odd),
+                        UpsampleChroma(cb, true), UpsampleChroma(cr, true));
+}
+
+void DetailChunks(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
+                  BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k)
+    InterleaveSse2(DetailChunkBytes(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
 }
 
 // With SSSE3 the 48 bytes of 16 pixels come from three byte shuffles of each colour.
@@ -137,13 +162,78 @@ __attribute__((target("ssse3"))) inline void InterleaveSsse3(const PixelBytes& p
   }
 }
 
-__attribute__((target("ssse3"))) void ChunkSsse3(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
-  InterleaveSsse3(ChunkBytes(x, cb, cr), bgr);
+__attribute__((target("ssse3"))) void ChunksSsse3(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                  int count) {
+  for (int k = 0; k < count; ++k) InterleaveSsse3(ChunkBytes(x + 8 * k, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
 }
 
-__attribute__((target("ssse3"))) void DetailChunkSsse3(const SHORT* x, const SHORT* detail, SHORT step,
-                                                       SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
-  InterleaveSsse3(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
+__attribute__((target("ssse3"))) void DetailChunksSsse3(const SHORT* x, const SHORT* detail, SHORT step,
+                                                        SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                        int count) {
+  for (int k = 0; k < count; ++k)
+    InterleaveSsse3(DetailChunkBytes(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
+}
+
+// With AVX2 the 16 pixels of a chunk take one register per step; the chroma shares are formed
+// for the chunk's eight chroma values and spread to their pixel pairs. Each 128-bit lane then
+// holds eight pixels, whose 24 bytes two byte shuffles of each lane put in place.
+struct LaneMasks {
+  alignas(32) signed char masks[4][32];  // first 16 bytes from blue-green, from red; last 8 likewise
+  constexpr LaneMasks() : masks() {
+    for (int lane = 0; lane < 2; ++lane) {
+      for (int i = 0; i < 16; ++i) {
+        for (int part = 0; part < 2; ++part) {
+          const int k = 16 * part + i;  // output byte of the lane's 24
+          const int pixel = k / 3, colour = k % 3;
+          const bool inside = k < 24;
+          masks[2 * part][16 * lane + i] = static_cast<signed char>(
+              inside && colour == 0 ? pixel : inside && colour == 1 ? 8 + pixel : -128);
+          masks[2 * part + 1][16 * lane + i] = static_cast<signed char>(inside && colour == 2 ? pixel : -128);
+        }
+      }
+    }
+  }
+};
+constexpr LaneMasks kLaneMasks;
+
+__attribute__((target("avx2"))) inline __m256i Spread(__m128i t) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(t, t)), _mm_unpackhi_epi16(t, t), 1);
+}
+
+__attribute__((target("avx2"))) inline void ConvertAvx2(const ChunkLuma& luma, __m128i cb, __m128i cr, BYTE* bgr) {
+  const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(luma.even, luma.odd)),
+                                                 _mm_unpackhi_epi16(luma.even, luma.odd), 1);
+  const ChromaTerms terms = ChromaTermsOf(cb, cr);
+  const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels, _mm256_set1_epi16(16)), _mm256_set1_epi16(74));
+  const __m256i blue = _mm256_srai_epi16(_mm256_adds_epi16(y, Spread(terms.blue)), 6);
+  const __m256i green = _mm256_srai_epi16(_mm256_subs_epi16(y, Spread(terms.green)), 6);
+  const __m256i red = _mm256_srai_epi16(_mm256_adds_epi16(y, Spread(terms.red)), 6);
+  const __m256i blueGreen = _mm256_packus_epi16(blue, green);  // per lane: 8 blue, 8 green bytes
+  const __m256i reds = _mm256_packus_epi16(red, red);          // per lane: 8 red bytes, twice
+  const __m256i* masks = reinterpret_cast<const __m256i*>(kLaneMasks.masks);
+  const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, _mm256_load_si256(masks)),
+                                        _mm256_shuffle_epi8(reds, _mm256_load_si256(masks + 1)));
+  const __m256i last = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, _mm256_load_si256(masks + 2)),
+                                       _mm256_shuffle_epi8(reds, _mm256_load_si256(masks + 3)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(first));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 16), _mm256_castsi256_si128(last));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 24), _mm256_extracti128_si256(first, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 40), _mm256_extracti128_si256(last, 1));
+}
+
+__attribute__((target("avx2"))) void ChunksAvx2(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                int count) {
+  for (int k = 0; k < count; ++k)
+    ConvertAvx2(InterpolatedLuma(x + 8 * k), UpsampleChroma(cb + 4 * k, false), UpsampleChroma(cr + 4 * k, false),
+                bgr + 48 * k);
+}
+
+__attribute__((target("avx2"))) void DetailChunksAvx2(const SHORT* x, const SHORT* detail, SHORT step,
+                                                      SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                      int count) {
+  for (int k = 0; k < count; ++k)
+    ConvertAvx2(DetailLuma(x + 8 * k, detail + 8 * k, step, carried), UpsampleChroma(cb + 4 * k, true),
+                UpsampleChroma(cr + 4 * k, true), bgr + 48 * k);
 }
 
 // Unit u holds the low band a[8u..8u+7] at samples 16u.. and the high band b[8u..8u+7] at
@@ -325,32 +415,43 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
 }
 
 constexpr DecoderCoreKernels kSse2 = {"sse2",
-                                      Chunk,
-                                      DetailChunk,
+                                      Chunks,
+                                      DetailChunks,
                                       SynthesizeLuma,
                                       Dequantise,
                                       HorizontalSteps,
                                       VerticalSteps,
                                       Temporal};
 constexpr DecoderCoreKernels kSsse3 = {"ssse3",
-                                       ChunkSsse3,
-                                       DetailChunkSsse3,
+                                       ChunksSsse3,
+                                       DetailChunksSsse3,
                                        SynthesizeLuma,
                                        Dequantise,
                                        HorizontalSteps,
                                        VerticalSteps,
                                        Temporal};
 
+// The AVX2 set differs in the colour conversion; the other steps are those of SSE2.
+constexpr DecoderCoreKernels kAvx2 = {"avx2",
+                                      ChunksAvx2,
+                                      DetailChunksAvx2,
+                                      SynthesizeLuma,
+                                      Dequantise,
+                                      HorizontalSteps,
+                                      VerticalSteps,
+                                      Temporal};
+
 struct KernelSets {
-  const DecoderCoreKernels* sets[2];
+  const DecoderCoreKernels* sets[3];
   int count;
 };
 
 const KernelSets& AvailableSets() {
   static const KernelSets sets = [] {
-    KernelSets s{{&kSse2, nullptr}, 1};
+    KernelSets s{{&kSse2, nullptr, nullptr}, 1};
     __builtin_cpu_init();  // this may run among the static constructors
     if (__builtin_cpu_supports("ssse3")) s.sets[s.count++] = &kSsse3;
+    if (__builtin_cpu_supports("avx2")) s.sets[s.count++] = &kAvx2;
     return s;
   }();
   return sets;

@@ -50,8 +50,8 @@ TEST_P(KernelTest, ChunksOfCodingModesZeroAndOne) {
     const auto cb = Values<5>();
     const auto cr = Values<5>();
     BYTE expected[48], got[48];
-    scalar_.chunk(x.data(), cb.data(), cr.data(), expected);
-    simd_->chunk(x.data(), cb.data(), cr.data(), got);
+    scalar_.chunks(x.data(), cb.data(), cr.data(), expected, 1);
+    simd_->chunks(x.data(), cb.data(), cr.data(), got, 1);
     ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
   }
 }
@@ -66,10 +66,39 @@ TEST_P(KernelTest, ChunksOfCodingModeTwo) {
     SHORT carriedScalar = Value();
     SHORT carriedSimd = carriedScalar;
     BYTE expected[48], got[48];
-    scalar_.detailChunk(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected);
-    simd_->detailChunk(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got);
+    scalar_.detailChunks(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected, 1);
+    simd_->detailChunks(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got, 1);
     ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
     ASSERT_EQ(carriedScalar, carriedSimd) << i;
+  }
+}
+
+// A strip's 22 full chunks in one call: each chunk's neighbours come from the next chunk's
+// samples and coding mode 2 carries its predictor from chunk to chunk; nothing is written past
+// the last chunk's 48 bytes.
+TEST_P(KernelTest, RunsOfChunksAcrossAStrip) {
+  constexpr int kRun = 22;
+  for (int i = 0; i < 3000; ++i) {
+    const auto x = Values<8 * kRun + 2>();
+    const auto detail = Values<8 * kRun>();
+    const auto cb = Values<4 * kRun + 1>();
+    const auto cr = Values<4 * kRun + 1>();
+    const int count = i % 4 == 0 ? 1 + static_cast<int>(random_() % kRun) : kRun;
+    const SHORT step = i % 4 == 1 ? Value() : kCoreMode2Steps[random_() % kCoreStepCount][0];
+    std::array<BYTE, 48 * kRun + 16> expected, got;
+    expected.fill(0xA5);
+    got.fill(0xA5);
+    if (i % 2) {
+      scalar_.chunks(x.data(), cb.data(), cr.data(), expected.data(), count);
+      simd_->chunks(x.data(), cb.data(), cr.data(), got.data(), count);
+    } else {
+      SHORT carriedScalar = i % 8 == 0 ? 0 : Value();
+      SHORT carriedSimd = carriedScalar;
+      scalar_.detailChunks(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected.data(), count);
+      simd_->detailChunks(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got.data(), count);
+      ASSERT_EQ(carriedScalar, carriedSimd) << i;
+    }
+    ASSERT_EQ(expected, got) << i << " count " << count;
   }
 }
 
@@ -150,8 +179,8 @@ TEST_P(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
   EXPECT_GE(compared, 4);
 }
 
-// Set 0 is SSE2, set 1 the SSSE3 one where the processor has it.
-INSTANTIATE_TEST_SUITE_P(Sets, KernelTest, ::testing::Values(0, 1),
+// Set 0 is SSE2, then SSSE3 and AVX2 where the processor has them.
+INSTANTIATE_TEST_SUITE_P(Sets, KernelTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            const DecoderCoreKernels* const* sets = nullptr;
                            const int count = SimdCoreKernelSets(&sets);
