@@ -221,9 +221,76 @@ __attribute__((target("avx2"))) inline void ConvertAvx2(const ChunkLuma& luma, _
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 40), _mm256_extracti128_si256(last, 1));
 }
 
+// Two chunks at once: each 128-bit lane holds one chunk, so that every step but the last stores
+// runs in-lane. `even` and `odd` hold the luma of pixels 2m and 2m + 1 (lane 0 the first chunk's
+// m = 0..7, lane 1 the second's); the chroma of both chunks is c[0..8].
+// The upsampled chroma of two chunks (c[0..8]): lane 0 the first chunk's C[0..7], lane 1 the second's.
+__attribute__((target("avx2"))) inline __m256i UpsampleChromaPair(const SHORT* c, bool unsignedHalves) {
+  const __m128i here = Load(c);
+  const __m128i next = Load(c + 1);
+  const __m128i evens = unsignedHalves ? _mm_srli_epi16(here, 1) : _mm_srai_epi16(here, 1);
+  const __m128i odds = _mm_srai_epi16(_mm_adds_epi16(here, next), 2);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(evens, odds)),
+                                 _mm_unpackhi_epi16(evens, odds), 1);
+}
+
+// Each chroma share to its pixel pair: pixels 0-7 of each lane's chunk (half 0) or 8-15.
+__attribute__((target("avx2"))) inline __m256i SpreadHalf(__m256i t, int half) {
+  return half == 0 ? _mm256_unpacklo_epi16(t, t) : _mm256_unpackhi_epi16(t, t);
+}
+
+// Two chunks at once: each 128-bit lane holds one chunk, so that every step but the last stores
+// runs in-lane. `even` and `odd` hold the luma of pixels 2m and 2m + 1 (lane 0 the first chunk's
+// m = 0..7, lane 1 the second's); the chroma of both chunks is c[0..8].
+__attribute__((target("avx2"))) inline void ConvertPairAvx2(__m256i even, __m256i odd, const SHORT* cb,
+                                                            const SHORT* cr, bool unsignedHalves, BYTE* bgr) {
+  const __m256i cu = _mm256_subs_epi16(UpsampleChromaPair(cb, unsignedHalves), _mm256_set1_epi16(128));
+  const __m256i cv = _mm256_subs_epi16(UpsampleChromaPair(cr, unsignedHalves), _mm256_set1_epi16(128));
+  const __m256i terms[3] = {
+      _mm256_mullo_epi16(cu, _mm256_set1_epi16(129)),
+      _mm256_adds_epi16(_mm256_mullo_epi16(cv, _mm256_set1_epi16(52)), _mm256_mullo_epi16(cu, _mm256_set1_epi16(25))),
+      _mm256_mullo_epi16(cv, _mm256_set1_epi16(102))};
+  const __m256i pixels[2] = {_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd)};
+  __m256i colours[3][2];
+  for (int half = 0; half < 2; ++half) {
+    const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels[half], _mm256_set1_epi16(16)), _mm256_set1_epi16(74));
+    colours[0][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[0], half)), 6);
+    colours[1][half] = _mm256_srai_epi16(_mm256_subs_epi16(y, SpreadHalf(terms[1], half)), 6);
+    colours[2][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[2], half)), 6);
+  }
+  // Per lane the 16 bytes of one colour of one chunk, then the SSSE3 shuffles lane by lane.
+  __m256i bytes[3];
+  for (int colour = 0; colour < 3; ++colour) bytes[colour] = _mm256_packus_epi16(colours[colour][0], colours[colour][1]);
+  __m256i out[3];
+  for (int o = 0; o < 3; ++o) {
+    out[o] = _mm256_setzero_si256();
+    for (int colour = 0; colour < 3; ++colour) {
+      const __m256i mask = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.masks[o][colour])));
+      out[o] = _mm256_or_si256(out[o], _mm256_shuffle_epi8(bytes[colour], mask));
+    }
+  }
+  // The first chunk's 48 bytes are lane 0 of out[0..2], the second's lane 1.
+  __m256i* to = reinterpret_cast<__m256i*>(bgr);
+  _mm256_storeu_si256(to, _mm256_permute2x128_si256(out[0], out[1], 0x20));
+  _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(out[2], out[0], 0x30));
+  _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(out[1], out[2], 0x31));
+}
+
+__attribute__((target("avx2"))) inline __m256i Load16(const SHORT* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 __attribute__((target("avx2"))) void ChunksAvx2(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr,
                                                 int count) {
-  for (int k = 0; k < count; ++k)
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const __m256i here = Load16(x + 8 * k);
+    const __m256i next = Load16(x + 8 * k + 1);
+    ConvertPairAvx2(_mm256_srai_epi16(here, 1), _mm256_srai_epi16(_mm256_adds_epi16(here, next), 2), cb + 4 * k,
+                    cr + 4 * k, false, bgr + 48 * k);
+  }
+  if (k < count)
     ConvertAvx2(InterpolatedLuma(x + 8 * k), UpsampleChroma(cb + 4 * k, false), UpsampleChroma(cr + 4 * k, false),
                 bgr + 48 * k);
 }
@@ -231,7 +298,24 @@ __attribute__((target("avx2"))) void ChunksAvx2(const SHORT* x, const SHORT* cb,
 __attribute__((target("avx2"))) void DetailChunksAvx2(const SHORT* x, const SHORT* detail, SHORT step,
                                                       SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
                                                       int count) {
-  for (int k = 0; k < count; ++k)
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const SHORT* at = x + 8 * k;
+    const __m256i here = Load16(at);
+    const __m256i next = Load16(at + 1);
+    // The left neighbours x[m-1] without reading x[-1]: [0 | lane 0] aligned against the samples;
+    // lane 0 of the predictor then takes the carried value.
+    const __m256i previous = _mm256_alignr_epi8(here, _mm256_permute2x128_si256(here, here, 0x08), 14);
+    __m256i predictor = _mm256_subs_epu16(previous, next);
+    predictor = _mm256_blend_epi16(predictor, _mm256_set1_epi16(*carried), 1);
+    predictor = _mm256_permute2x128_si256(predictor, _mm256_subs_epu16(previous, next), 0x30);
+    *carried = UnsignedDifference(at[15], at[17]);
+    const __m256i h = _mm256_adds_epi16(_mm256_mullo_epi16(Load16(detail + 8 * k), _mm256_set1_epi16(step)),
+                                        _mm256_srai_epi16(predictor, 3));
+    ConvertPairAvx2(_mm256_srai_epi16(_mm256_adds_epi16(here, h), 1), _mm256_srai_epi16(_mm256_subs_epi16(here, h), 1),
+                    cb + 4 * k, cr + 4 * k, true, bgr + 48 * k);
+  }
+  if (k < count)
     ConvertAvx2(DetailLuma(x + 8 * k, detail + 8 * k, step, carried), UpsampleChroma(cb + 4 * k, true),
                 UpsampleChroma(cr + 4 * k, true), bgr + 48 * k);
 }
