@@ -19,15 +19,14 @@ struct DecoderCoreKernels {
                        const SHORT* cr, BYTE* bgr, int count);
   // The horizontal luma synthesis of one line (reads source samples 0..392).
   void (*synthesizeLuma)(const SHORT* source, SHORT* destination);
-  // Step 1 of the block transform: every value times the factor of its region (A, B, C, D) at
-  // its column position c mod 4, keeping the low 16 bits.
-  void (*dequantise)(int component, SHORT* quarter, const SHORT* const factors[4]);
-  // Steps 2 to 6 of the block transform: the level offset added to the mean (wrapping), the
-  // coarsest horizontal (halving or not) and vertical steps, the level-2 horizontal step of rows
-  // 0-1 and the level-1 horizontal step of rows 0-3.
-  void (*horizontalSteps)(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest);
-  // Steps 7 and 8 of the block transform (columns 0-7), and 9 (luma columns 8-15).
-  void (*verticalSteps)(int component, SHORT* quarter);
+  // The inverse block transform of one quarter: every value times the factor of its region (A,
+  // B, C, D) at its column position c mod 4, keeping the low 16 bits; the level offset added to
+  // the mean (wrapping); the coarsest horizontal (halving or not) and vertical steps, the level-2
+  // horizontal step of rows 0-1, the level-1 horizontal step of rows 0-3, the level-2 and level-1
+  // vertical steps of columns 0-7 and the level-1 vertical step alone of luma columns 8-15.
+  // Row r of the result goes to rows[r]; rows may be the quarter's own.
+  void (*blockTransform)(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
+                         bool halvingCoarsest, SHORT* const rows[8]);
   void (*temporal)(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch);
 };
 

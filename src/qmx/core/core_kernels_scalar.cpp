@@ -111,6 +111,17 @@ void VerticalSteps(int component, SHORT* quarter) {
   for (int column = 0; column < width; ++column) SynthesizeVerticalHalved(LiftingLine{quarter + column, width}, 4);
 }
 
+void BlockTransform(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
+                    bool halvingCoarsest, SHORT* const rows[8]) {
+  SHORT work[128];
+  const int width = CoreQuarterWidth(component);
+  std::memcpy(work, quarter, 8 * width * sizeof(SHORT));
+  Dequantise(component, work, factors);
+  HorizontalSteps(component, work, levelOffset, halvingCoarsest);
+  VerticalSteps(component, work);
+  for (int row = 0; row < 8; ++row) std::memmove(rows[row], work + row * width, width * sizeof(SHORT));
+}
+
 void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch) {
   if (transform == CoreTemporalTransform::kNone) return;
   SHORT* q0 = blockBuffer;
@@ -150,9 +161,7 @@ constexpr DecoderCoreKernels kScalar = {"scalar",
                                         Chunks,
                                         DetailChunks,
                                         SynthesizeLuma,
-                                        Dequantise,
-                                        HorizontalSteps,
-                                        VerticalSteps,
+                                        BlockTransform,
                                         Temporal};
 
 }  // namespace

@@ -362,38 +362,25 @@ void SynthesizeLuma(const SHORT* source, SHORT* destination) {
 // One register of eight factors for columns c..c+7 of a region: positions c mod 4 twice.
 __m128i Factors(const SHORT* factors) { return _mm_unpacklo_epi64(Load4(factors), Load4(factors)); }
 
-void Dequantise(int component, SHORT* quarter, const SHORT* const factors[4]) {
-  const int width = CoreQuarterWidth(component);
-  for (int row = 0; row < 8; ++row) {
-    for (int column = 0; column < width; column += 8) {
-      const int region = (column >= 8 ? 2 : 0) + (row >= 4 ? 1 : 0);
-      SHORT* values = quarter + row * width + column;
-      Store(values, _mm_mullo_epi16(Load(values), Factors(factors[region])));
-    }
-  }
-}
-
-// The vertical step with the low band halved over eight columns at once: rows[0..n-1] low,
-// rows[n..2n-1] high, results E0, O0, E1, O1, ...
-void VerticalHalved(SHORT* first, int width, int n) {
+// The vertical step with the low band halved over eight columns at once, on rows held in
+// registers: rows[0..n-1] low, rows[n..2n-1] high, replaced by E0, O0, E1, O1, ...
+inline void VerticalHalved(__m128i* rows, int n) {
   __m128i low[4], high[4], even[4];
   for (int k = 0; k < n; ++k) {
-    low[k] = Load(first + k * width);
-    high[k] = Load(first + (n + k) * width);
+    low[k] = rows[k];
+    high[k] = rows[n + k];
   }
   even[0] = _mm_srai_epi16(_mm_subs_epi16(low[0], high[0]), 1);
   for (int k = 1; k < n; ++k)
     even[k] = _mm_srai_epi16(_mm_subs_epi16(low[k], _mm_srai_epi16(_mm_adds_epi16(high[k - 1], high[k]), 1)), 1);
   for (int k = 0; k < n; ++k) {
-    const __m128i odd = k < n - 1 ? _mm_adds_epi16(high[k], _mm_srai_epi16(_mm_adds_epi16(even[k], even[k + 1]), 1))
-                                  : _mm_adds_epi16(high[k], even[k]);
-    Store(first + 2 * k * width, even[k]);
-    Store(first + (2 * k + 1) * width, odd);
+    rows[2 * k] = even[k];
+    rows[2 * k + 1] = k < n - 1 ? _mm_adds_epi16(high[k], _mm_srai_epi16(_mm_adds_epi16(even[k], even[k + 1]), 1))
+                                : _mm_adds_epi16(high[k], even[k]);
   }
 }
 
-// Steps 3 to 6 on the first four rows held in registers (a store of a few values followed by
-// a wide load of the same row would stall).
+// Steps 3 to 6 on the first four rows held in registers.
 // 3. and 4.: the coarsest steps on rows 0 and 1.
 inline void CoarsestSteps(__m128i* r0, __m128i* r1, bool halvingCoarsest) {
   const __m128i swapped = _mm_shufflelo_epi16(*r0, _MM_SHUFFLE(3, 2, 0, 1));  // b, a in lanes 0, 1
@@ -436,7 +423,8 @@ inline void LevelTwoHorizontal(__m128i* r0, __m128i* r1) {
 // 6.: the level-1 horizontal step of rows 0-3 (lows columns 0-3, highs 4-7, summed update) on
 // the transposed rows: each register holds two columns of the four rows, so that the lifting
 // runs over columns as the vertical steps run over rows.
-inline void LevelOneHorizontal(__m128i r0, __m128i r1, __m128i r2, __m128i r3, SHORT* quarter, int width) {
+inline void LevelOneHorizontal(__m128i* rows) {
+  const __m128i r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
   const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpacklo_epi16(r2, r3);
   const __m128i t2 = _mm_unpackhi_epi16(r0, r1), t3 = _mm_unpackhi_epi16(r2, r3);
   const __m128i low01 = _mm_unpacklo_epi32(t0, t1);   // columns 0 | 1
@@ -458,26 +446,35 @@ inline void LevelOneHorizontal(__m128i r0, __m128i r1, __m128i r2, __m128i r3, S
   const __m128i a2 = _mm_unpacklo_epi16(even23, odd23), a3 = _mm_unpackhi_epi16(even23, odd23);
   const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
   const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  Store(quarter, _mm_unpacklo_epi64(b0, b2));
-  Store(quarter + width, _mm_unpackhi_epi64(b0, b2));
-  Store(quarter + 2 * width, _mm_unpacklo_epi64(b1, b3));
-  Store(quarter + 3 * width, _mm_unpackhi_epi64(b1, b3));
+  rows[0] = _mm_unpacklo_epi64(b0, b2);
+  rows[1] = _mm_unpackhi_epi64(b0, b2);
+  rows[2] = _mm_unpacklo_epi64(b1, b3);
+  rows[3] = _mm_unpackhi_epi64(b1, b3);
 }
 
-void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
+// The whole quarter in registers: dequantised on loading, every step on registers, each row
+// stored once into its destination.
+void BlockTransform(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
+                    bool halvingCoarsest, SHORT* const rows[8]) {
   const int width = CoreQuarterWidth(component);
-  __m128i r0 = _mm_add_epi16(Load(quarter), _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
-  __m128i r1 = Load(quarter + width);
-  CoarsestSteps(&r0, &r1, halvingCoarsest);
-  LevelTwoHorizontal(&r0, &r1);
-  LevelOneHorizontal(r0, r1, Load(quarter + 2 * width), Load(quarter + 3 * width), quarter, width);
-}
-
-void VerticalSteps(int component, SHORT* quarter) {
-  const int width = CoreQuarterWidth(component);
-  VerticalHalved(quarter, width, 2);
-  VerticalHalved(quarter, width, 4);
-  if (component == kCoreLuma) VerticalHalved(quarter + 8, width, 4);
+  __m128i low[8];
+  for (int row = 0; row < 8; ++row)
+    low[row] = _mm_mullo_epi16(Load(quarter + row * width), Factors(factors[row < 4 ? 0 : 1]));
+  low[0] = _mm_add_epi16(low[0], _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
+  CoarsestSteps(&low[0], &low[1], halvingCoarsest);
+  LevelTwoHorizontal(&low[0], &low[1]);
+  LevelOneHorizontal(low);
+  VerticalHalved(low, 2);
+  VerticalHalved(low, 4);
+  if (component == kCoreLuma) {
+    // Columns 8-15 (the horizontal high band): dequantisation and the level-1 vertical step.
+    __m128i high[8];
+    for (int row = 0; row < 8; ++row)
+      high[row] = _mm_mullo_epi16(Load(quarter + row * width + 8), Factors(factors[row < 4 ? 2 : 3]));
+    VerticalHalved(high, 4);
+    for (int row = 0; row < 8; ++row) Store(rows[row] + 8, high[row]);
+  }
+  for (int row = 0; row < 8; ++row) Store(rows[row], low[row]);
 }
 
 void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch) {
@@ -502,17 +499,13 @@ constexpr DecoderCoreKernels kSse2 = {"sse2",
                                       Chunks,
                                       DetailChunks,
                                       SynthesizeLuma,
-                                      Dequantise,
-                                      HorizontalSteps,
-                                      VerticalSteps,
+                                      BlockTransform,
                                       Temporal};
 constexpr DecoderCoreKernels kSsse3 = {"ssse3",
                                        ChunksSsse3,
                                        DetailChunksSsse3,
                                        SynthesizeLuma,
-                                       Dequantise,
-                                       HorizontalSteps,
-                                       VerticalSteps,
+                                       BlockTransform,
                                        Temporal};
 
 // The AVX2 set differs in the colour conversion; the other steps are those of SSE2.
@@ -520,9 +513,7 @@ constexpr DecoderCoreKernels kAvx2 = {"avx2",
                                       ChunksAvx2,
                                       DetailChunksAvx2,
                                       SynthesizeLuma,
-                                      Dequantise,
-                                      HorizontalSteps,
-                                      VerticalSteps,
+                                      BlockTransform,
                                       Temporal};
 
 struct KernelSets {

@@ -29,3 +29,9 @@ void InverseBlockTransformSingle(int component, SHORT* quarter, int qA, int qB, 
 // table's 24 entries counts as a step of 0), offsets 8192 / 4096, halving.
 void InverseBlockTransformStepped(int component, SHORT* quarter, int qA, int qB, int qC, int qD,
                                   const CoreStepTable& steps);
+
+// The same with the result of row r stored at rows[r] (16 values for luma, 8 for chroma), so that
+// a quarter goes straight into its field plane; the quarter itself is only read.
+enum class CoreTransformVariant { kShifted, kSingle, kStepped };
+void InverseBlockTransformToRows(CoreTransformVariant variant, int component, const SHORT* quarter,
+                                 const int quantisers[4], const CoreStepTable* steps, SHORT* const rows[8]);

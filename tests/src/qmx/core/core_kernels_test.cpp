@@ -114,34 +114,39 @@ TEST_P(KernelTest, LumaSynthesisInAndOutOfPlace) {
   }
 }
 
-TEST_P(KernelTest, DequantisationAndVerticalSteps) {
-  for (int i = 0; i < 20000; ++i) {
+// The whole block transform of a quarter: factors of shifts (2^0..2^15) or of any value (the
+// products wrap), any level offset, both coarsest steps, each component; the result into rows
+// apart from the quarter and into the quarter itself.
+TEST_P(KernelTest, BlockTransforms) {
+  for (int i = 0; i < 40000; ++i) {
     const int component = static_cast<int>(random_() % 3);
+    const int width = component == 0 ? 16 : 8;
+    const bool halving = i % 2 == 0;
     const auto quarter = Values<128>();
     std::array<std::array<SHORT, 4>, 4> factors;
     for (auto& region : factors)
-      for (SHORT& f : region) f = i % 2 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
+      for (SHORT& f : region) f = i % 3 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
     const SHORT* pointers[4] = {factors[0].data(), factors[1].data(), factors[2].data(), factors[3].data()};
-    std::array<SHORT, 128> expected = quarter, got = quarter;
-    scalar_.dequantise(component, expected.data(), pointers);
-    simd_->dequantise(component, got.data(), pointers);
-    ASSERT_EQ(expected, got) << "dequantise " << i;
-    scalar_.verticalSteps(component, expected.data());
-    simd_->verticalSteps(component, got.data());
-    ASSERT_EQ(expected, got) << "vertical " << i;
-  }
-}
-
-TEST_P(KernelTest, HorizontalSteps) {
-  for (int i = 0; i < 40000; ++i) {
-    const int component = static_cast<int>(random_() % 3);
-    const bool halving = i % 2 == 0;
-    const auto quarter = Values<128>();
-    std::array<SHORT, 128> expected = quarter, got = quarter;
     const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
-    scalar_.horizontalSteps(component, expected.data(), offset, halving);
-    simd_->horizontalSteps(component, got.data(), offset, halving);
+    // Rows 40 values apart in a larger plane, as in the field planes; the rest must stay as it was.
+    std::array<SHORT, 8 * 40> expected, got;
+    expected.fill(0x5A5A);
+    got.fill(0x5A5A);
+    SHORT* expectedRows[8];
+    SHORT* gotRows[8];
+    for (int r = 0; r < 8; ++r) {
+      expectedRows[r] = expected.data() + 40 * r;
+      gotRows[r] = got.data() + 40 * r;
+    }
+    scalar_.blockTransform(component, quarter.data(), pointers, offset, halving, expectedRows);
+    simd_->blockTransform(component, quarter.data(), pointers, offset, halving, gotRows);
     ASSERT_EQ(expected, got) << i;
+    std::array<SHORT, 128> inPlace = quarter;
+    SHORT* ownRows[8];
+    for (int r = 0; r < 8; ++r) ownRows[r] = inPlace.data() + width * r;
+    simd_->blockTransform(component, inPlace.data(), pointers, offset, halving, ownRows);
+    for (int r = 0; r < 8; ++r)
+      ASSERT_EQ(std::memcmp(ownRows[r], expectedRows[r], width * sizeof(SHORT)), 0) << i << " in place, row " << r;
   }
 }
 
