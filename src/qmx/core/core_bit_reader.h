@@ -161,38 +161,30 @@ class CoreBitReader {
   // A slot's positions: a counter from -1 advanced by one magnitude code per entry, stored as
   // 16-bit positions. False when a position would leave 0..65535 or a code would use bits past
   // the end (then the reader's place is left open: the group is invalid).
-  // The loops below decode up to four short codes from one 64-bit load and check the end once,
-  // after the slot: positions only grow, so a slot that ends inside the data used no bit past it.
+  // The loops below take their codes from one 64-bit load until fewer bits than the longest code
+  // are left, and check the end once, after the slot: positions only grow, so a slot that ends
+  // inside the data used no bit past it.
   bool ReadPositions(WORD* positions, int entries) {
     uint64_t bit = m_bit;
+    uint64_t window = WindowAt(bit);
+    unsigned used = 0;
     int counter = -1;
-    int entry = 0;
-    while (entry < entries) {
-      const uint64_t window = WindowAt(bit);
-      unsigned used = 0;
-      bool longCode = false;
-      // Four codes of at most 8 bits fit the 57 bits a load gives.
-      for (int k = 0; k < 4 && entry < entries; ++k) {
-        const corebits::ShortCode code = corebits::kShortCodes.codes[(window >> used) & 0xFF];
-        if (code.length == corebits::kLongCode) {
-          longCode = true;
-          break;
-        }
-        used += code.length;
-        counter += code.value;
-        if (static_cast<unsigned>(counter) > 0xFFFF) return false;
-        positions[entry++] = static_cast<WORD>(counter);
+    for (int entry = 0; entry < entries; ++entry) {
+      // A code takes at most 30 bits of the 57 a load gives.
+      if (used > 27) {
+        bit += used;
+        window = WindowAt(bit);
+        used = 0;
       }
-      bit += used;
-      if (longCode) {
-        int length = 0;
-        counter += Magnitude(WindowAt(bit), &length);
-        if (static_cast<unsigned>(counter) > 0xFFFF) return false;
-        positions[entry++] = static_cast<WORD>(counter);
-        bit += static_cast<unsigned>(length);
-      }
+      const uint64_t rest = window >> used;
+      const corebits::ShortCode code = corebits::kShortCodes.codes[rest & 0xFF];
+      int length = code.length;
+      counter += code.length != corebits::kLongCode ? code.value : Magnitude(rest, &length);
+      if (static_cast<unsigned>(counter) > 0xFFFF) return false;
+      positions[entry] = static_cast<WORD>(counter);
+      used += static_cast<unsigned>(length);
     }
-    return Finish(bit, entries > 0);
+    return Finish(bit + used, entries > 0);
   }
 
   // A slot's values: triples of magnitude, sign and run until `total` values are filled; each
@@ -201,35 +193,34 @@ class CoreBitReader {
   // when the runs do not add up to exactly `total` or a code would use bits past the end.
   bool ReadValues(SHORT* values, int total) {
     uint64_t bit = m_bit;
+    uint64_t window = WindowAt(bit);
+    unsigned used = 0;
     int filled = 0;
     while (filled < total) {
-      const uint64_t window = WindowAt(bit);
-      unsigned used = 0;
-      bool longTriple = false;
-      // Four triples of at most 12 bits fit the 57 bits a load gives.
-      for (int k = 0; k < 4 && filled < total; ++k) {
-        const corebits::ValueTriple triple = corebits::kValueTriples.triples[(window >> used) & 0xFFF];
-        if (triple.length == 0) {
-          longTriple = true;
-          break;
-        }
+      // A triple takes at most 37 bits: the window is loaded again once fewer are left of the
+      // 57 a load gives.
+      if (used > 20) {
+        bit += used;
+        window = WindowAt(bit);
+        used = 0;
+      }
+      const uint64_t rest = window >> used;
+      const corebits::ValueTriple triple = corebits::kValueTriples.triples[rest & 0xFFF];
+      if (triple.length != 0) {
         used += triple.length;
         filled += triple.run;
         values[filled - 1] = triple.value;
+        continue;
       }
-      bit += used;
-      if (longTriple) {
-        const uint64_t rest = WindowAt(bit);
-        int length = 0;
-        const int magnitude = Magnitude(rest, &length);
-        const bool negative = ((rest >> length) & 1) != 0;
-        int runLength = 0;
-        filled += Run(rest >> (length + 1), &runLength);
-        values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
-        bit += static_cast<unsigned>(length + 1 + runLength);
-      }
+      int length = 0;
+      const int magnitude = Magnitude(rest, &length);
+      const bool negative = ((rest >> length) & 1) != 0;
+      int runLength = 0;
+      filled += Run(rest >> (length + 1), &runLength);
+      values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
+      used += static_cast<unsigned>(length + 1 + runLength);
     }
-    return filled == total && Finish(bit, total > 0);
+    return filled == total && Finish(bit + used, total > 0);
   }
 
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
