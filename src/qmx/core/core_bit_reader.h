@@ -165,26 +165,18 @@ class CoreBitReader {
   // are left, and check the end once, after the slot: positions only grow, so a slot that ends
   // inside the data used no bit past it.
   bool ReadPositions(WORD* positions, int entries) {
-    uint64_t bit = m_bit;
-    uint64_t window = WindowAt(bit);
-    unsigned used = 0;
+    SlotWindow slot(this);
     int counter = -1;
     for (int entry = 0; entry < entries; ++entry) {
-      // A code takes at most 30 bits of the 57 a load gives.
-      if (used > 27) {
-        bit += used;
-        window = WindowAt(bit);
-        used = 0;
-      }
-      const uint64_t rest = window >> used;
+      const uint64_t rest = slot.Next(30);
       const corebits::ShortCode code = corebits::kShortCodes.codes[rest & 0xFF];
       int length = code.length;
       counter += code.length != corebits::kLongCode ? code.value : Magnitude(rest, &length);
       if (static_cast<unsigned>(counter) > 0xFFFF) return false;
       positions[entry] = static_cast<WORD>(counter);
-      used += static_cast<unsigned>(length);
+      slot.Use(length);
     }
-    return Finish(bit + used, entries > 0);
+    return Finish(slot.End(), entries > 0);
   }
 
   // A slot's values: triples of magnitude, sign and run until `total` values are filled; each
@@ -192,22 +184,13 @@ class CoreBitReader {
   // triple may write up to 6 values past `total`, which the caller's buffer must allow. False
   // when the runs do not add up to exactly `total` or a code would use bits past the end.
   bool ReadValues(SHORT* values, int total) {
-    uint64_t bit = m_bit;
-    uint64_t window = WindowAt(bit);
-    unsigned used = 0;
+    SlotWindow slot(this);
     int filled = 0;
     while (filled < total) {
-      // A triple takes at most 37 bits: the window is loaded again once fewer are left of the
-      // 57 a load gives.
-      if (used > 20) {
-        bit += used;
-        window = WindowAt(bit);
-        used = 0;
-      }
-      const uint64_t rest = window >> used;
+      const uint64_t rest = slot.Next(kLongestRead);
       const corebits::ValueTriple triple = corebits::kValueTriples.triples[rest & 0xFFF];
       if (triple.length != 0) {
-        used += triple.length;
+        slot.Use(triple.length);
         filled += triple.run;
         values[filled - 1] = triple.value;
         continue;
@@ -218,9 +201,9 @@ class CoreBitReader {
       int runLength = 0;
       filled += Run(rest >> (length + 1), &runLength);
       values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
-      used += static_cast<unsigned>(length + 1 + runLength);
+      slot.Use(length + 1 + runLength);
     }
-    return filled == total && Finish(bit + used, total > 0);
+    return filled == total && Finish(slot.End(), total > 0);
   }
 
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
@@ -238,6 +221,32 @@ class CoreBitReader {
  private:
   // The longest read: a value triple of 30 + 1 + 6 bits.
   static constexpr int kLongestRead = 37;
+
+  // The slot loops' bits: one 64-bit load, shifted as codes are used, loaded again at the
+  // position reached once fewer bits are left than the next code may need.
+  class SlotWindow {
+   public:
+    explicit SlotWindow(const CoreBitReader* reader)
+        : m_reader(reader), m_bit(reader->m_bit), m_window(reader->WindowAt(m_bit)) {}
+    // The bits from the position on; at least `longest` of them come from the data (or are the
+    // zeros past its end).
+    uint64_t Next(int longest) {
+      if (m_used > 57 - static_cast<unsigned>(longest)) {
+        m_bit += m_used;
+        m_window = m_reader->WindowAt(m_bit);
+        m_used = 0;
+      }
+      return m_window >> m_used;
+    }
+    void Use(int bits) { m_used += static_cast<unsigned>(bits); }
+    uint64_t End() const { return m_bit + m_used; }
+
+   private:
+    const CoreBitReader* m_reader;
+    uint64_t m_bit;
+    uint64_t m_window;
+    unsigned m_used = 0;
+  };
 
   // The next 37 or more bits in reading order (bit 0 the next one); zeros past the end. The
   // window is loaded again only when fewer are left, so that a code's bits come from a shift of
