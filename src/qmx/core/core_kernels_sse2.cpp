@@ -150,6 +150,17 @@ struct InterleaveMasks {
 };
 constexpr InterleaveMasks kInterleave;
 
+// The same masks twice, once per 128-bit lane, for the AVX2 kernels' two chunks a step.
+struct InterleavePairMasks {
+  alignas(32) signed char masks[3][3][32];
+  constexpr InterleavePairMasks() : masks() {
+    for (int o = 0; o < 3; ++o)
+      for (int colour = 0; colour < 3; ++colour)
+        for (int i = 0; i < 32; ++i) masks[o][colour][i] = kInterleave.masks[o][colour][i % 16];
+  }
+};
+constexpr InterleavePairMasks kInterleavePairs;
+
 __attribute__((target("ssse3"))) inline void InterleaveSsse3(const PixelBytes& p, BYTE* bgr) {
   const __m128i colours[3] = {p.blue, p.green, p.red};
   for (int out = 0; out < 3; ++out) {
@@ -242,18 +253,24 @@ __attribute__((target("avx2"))) inline __m256i SpreadHalf(__m256i t, int half) {
 // Two chunks at once: each 128-bit lane holds one chunk, so that every step but the last stores
 // runs in-lane. `even` and `odd` hold the luma of pixels 2m and 2m + 1 (lane 0 the first chunk's
 // m = 0..7, lane 1 the second's); the chroma of both chunks is c[0..8].
-__attribute__((target("avx2"))) inline void ConvertPairAvx2(__m256i even, __m256i odd, const SHORT* cb,
-                                                            const SHORT* cr, bool unsignedHalves, BYTE* bgr) {
+__attribute__((target("avx2"), always_inline)) inline void ConvertPairAvx2(__m256i even, __m256i odd,
+                                                                           const SHORT* cb, const SHORT* cr,
+                                                                           bool unsignedHalves, BYTE* bgr) {
+  // The factors pass through an empty asm so that the compiler keeps one multiplication each
+  // rather than a longer chain of shifts and additions.
+  __m256i factors[5] = {_mm256_set1_epi16(74), _mm256_set1_epi16(129), _mm256_set1_epi16(52), _mm256_set1_epi16(25),
+                        _mm256_set1_epi16(102)};
+  for (__m256i& f : factors) asm("" : "+x"(f));
   const __m256i cu = _mm256_subs_epi16(UpsampleChromaPair(cb, unsignedHalves), _mm256_set1_epi16(128));
   const __m256i cv = _mm256_subs_epi16(UpsampleChromaPair(cr, unsignedHalves), _mm256_set1_epi16(128));
   const __m256i terms[3] = {
-      _mm256_mullo_epi16(cu, _mm256_set1_epi16(129)),
-      _mm256_adds_epi16(_mm256_mullo_epi16(cv, _mm256_set1_epi16(52)), _mm256_mullo_epi16(cu, _mm256_set1_epi16(25))),
-      _mm256_mullo_epi16(cv, _mm256_set1_epi16(102))};
+      _mm256_mullo_epi16(cu, factors[1]),
+      _mm256_adds_epi16(_mm256_mullo_epi16(cv, factors[2]), _mm256_mullo_epi16(cu, factors[3])),
+      _mm256_mullo_epi16(cv, factors[4])};
   const __m256i pixels[2] = {_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd)};
   __m256i colours[3][2];
   for (int half = 0; half < 2; ++half) {
-    const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels[half], _mm256_set1_epi16(16)), _mm256_set1_epi16(74));
+    const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels[half], _mm256_set1_epi16(16)), factors[0]);
     colours[0][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[0], half)), 6);
     colours[1][half] = _mm256_srai_epi16(_mm256_subs_epi16(y, SpreadHalf(terms[1], half)), 6);
     colours[2][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[2], half)), 6);
@@ -265,8 +282,7 @@ __attribute__((target("avx2"))) inline void ConvertPairAvx2(__m256i even, __m256
   for (int o = 0; o < 3; ++o) {
     out[o] = _mm256_setzero_si256();
     for (int colour = 0; colour < 3; ++colour) {
-      const __m256i mask = _mm256_broadcastsi128_si256(
-          _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.masks[o][colour])));
+      const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kInterleavePairs.masks[o][colour]));
       out[o] = _mm256_or_si256(out[o], _mm256_shuffle_epi8(bytes[colour], mask));
     }
   }
