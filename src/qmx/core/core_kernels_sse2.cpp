@@ -314,23 +314,29 @@ __attribute__((target("avx2"))) void ChunksAvx2(const SHORT* x, const SHORT* cb,
 __attribute__((target("avx2"))) void DetailChunksAvx2(const SHORT* x, const SHORT* detail, SHORT step,
                                                       SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
                                                       int count) {
+  const __m256i steps = _mm256_set1_epi16(step);
   int k = 0;
   for (; k + 2 <= count; k += 2) {
     const SHORT* at = x + 8 * k;
     const __m256i here = Load16(at);
     const __m256i next = Load16(at + 1);
-    // The left neighbours x[m-1] without reading x[-1]: [0 | lane 0] aligned against the samples;
-    // lane 0 of the predictor then takes the carried value.
-    const __m256i previous = _mm256_alignr_epi8(here, _mm256_permute2x128_si256(here, here, 0x08), 14);
-    __m256i predictor = _mm256_subs_epu16(previous, next);
-    predictor = _mm256_blend_epi16(predictor, _mm256_set1_epi16(*carried), 1);
-    predictor = _mm256_permute2x128_si256(predictor, _mm256_subs_epu16(previous, next), 0x30);
-    *carried = UnsignedDifference(at[15], at[17]);
-    const __m256i h = _mm256_adds_epi16(_mm256_mullo_epi16(Load16(detail + 8 * k), _mm256_set1_epi16(step)),
+    __m256i predictor;
+    if (k == 0) {
+      // The left neighbours x[m-1] without reading x[-1]: [0 | lane 0] aligned against the
+      // samples; lane 0 of the predictor then takes the carried value.
+      const __m256i previous = _mm256_alignr_epi8(here, _mm256_permute2x128_si256(here, here, 0x08), 14);
+      const __m256i differences = _mm256_subs_epu16(previous, next);
+      predictor = _mm256_permute2x128_si256(_mm256_blend_epi16(differences, _mm256_set1_epi16(*carried), 1),
+                                            differences, 0x30);
+    } else {
+      predictor = _mm256_subs_epu16(Load16(at - 1), next);
+    }
+    const __m256i h = _mm256_adds_epi16(_mm256_mullo_epi16(Load16(detail + 8 * k), steps),
                                         _mm256_srai_epi16(predictor, 3));
     ConvertPairAvx2(_mm256_srai_epi16(_mm256_adds_epi16(here, h), 1), _mm256_srai_epi16(_mm256_subs_epi16(here, h), 1),
                     cb + 4 * k, cr + 4 * k, true, bgr + 48 * k);
   }
+  if (k > 0) *carried = UnsignedDifference(x[8 * k - 1], x[8 * k + 1]);  // the predictor of x[8k]
   if (k < count)
     ConvertAvx2(DetailLuma(x + 8 * k, detail + 8 * k, step, carried), UpsampleChroma(cb + 4 * k, true),
                 UpsampleChroma(cr + 4 * k, true), bgr + 48 * k);
