@@ -27,6 +27,10 @@ struct DecoderCoreKernels {
   // Row r of the result goes to rows[r]; rows may be the quarter's own.
   void (*blockTransform)(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
                          bool halvingCoarsest, SHORT* const rows[8]);
+  // The same for the four field quarters of a unit, quarter q at block + 8 q width (width 16
+  // for luma, 8 for chroma), with its factors[q] and rows[q]; the rows lie outside the block.
+  void (*unitTransform)(int component, const SHORT* block, const SHORT* const factors[4][4], SHORT levelOffset,
+                        bool halvingCoarsest, SHORT* const rows[4][8]);
   void (*temporal)(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch);
 };
 
@@ -39,3 +43,11 @@ int SimdCoreKernelSets(const DecoderCoreKernels* const** sets);
 // The set decoding uses, and the switch for tests and benchmarks (not while a decode runs).
 const DecoderCoreKernels& CoreKernels();
 void UseCoreKernels(const DecoderCoreKernels& kernels);
+
+// A unit's four quarters one after another through a set's one-quarter transform.
+template <void (*kQuarter)(int, const SHORT*, const SHORT* const[4], SHORT, bool, SHORT* const[8])>
+void CoreUnitTransformByQuarters(int component, const SHORT* block, const SHORT* const factors[4][4],
+                                 SHORT levelOffset, bool halvingCoarsest, SHORT* const rows[4][8]) {
+  const int quarterValues = component == 0 ? 128 : 64;
+  for (int q = 0; q < 4; ++q) kQuarter(component, block + q * quarterValues, factors[q], levelOffset, halvingCoarsest, rows[q]);
+}

@@ -162,6 +162,7 @@ constexpr DecoderCoreKernels kScalar = {"scalar",
                                         DetailChunks,
                                         SynthesizeLuma,
                                         BlockTransform,
+                                        CoreUnitTransformByQuarters<BlockTransform>,
                                         Temporal};
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qmx/core/block_lifting_lanes.h"
+#include "qmx/core/core_kernels_avx2.h"
 #include "qmx/core/inverse_block_transform.h"
 
 namespace {
@@ -384,96 +386,6 @@ void SynthesizeLuma(const SHORT* source, SHORT* destination) {
 // One register of eight factors for columns c..c+7 of a region: positions c mod 4 twice.
 __m128i Factors(const SHORT* factors) { return _mm_unpacklo_epi64(Load4(factors), Load4(factors)); }
 
-// The vertical step with the low band halved over eight columns at once, on rows held in
-// registers: rows[0..n-1] low, rows[n..2n-1] high, replaced by E0, O0, E1, O1, ...
-inline void VerticalHalved(__m128i* rows, int n) {
-  __m128i low[4], high[4], even[4];
-  for (int k = 0; k < n; ++k) {
-    low[k] = rows[k];
-    high[k] = rows[n + k];
-  }
-  even[0] = _mm_srai_epi16(_mm_subs_epi16(low[0], high[0]), 1);
-  for (int k = 1; k < n; ++k)
-    even[k] = _mm_srai_epi16(_mm_subs_epi16(low[k], _mm_srai_epi16(_mm_adds_epi16(high[k - 1], high[k]), 1)), 1);
-  for (int k = 0; k < n; ++k) {
-    rows[2 * k] = even[k];
-    rows[2 * k + 1] = k < n - 1 ? _mm_adds_epi16(high[k], _mm_srai_epi16(_mm_adds_epi16(even[k], even[k + 1]), 1))
-                                : _mm_adds_epi16(high[k], even[k]);
-  }
-}
-
-// Steps 3 to 6 on the first four rows held in registers.
-// 3. and 4.: the coarsest steps on rows 0 and 1.
-inline void CoarsestSteps(__m128i* r0, __m128i* r1, bool halvingCoarsest) {
-  const __m128i swapped = _mm_shufflelo_epi16(*r0, _MM_SHUFFLE(3, 2, 0, 1));  // b, a in lanes 0, 1
-  const __m128i sums = _mm_add_epi16(*r0, swapped);                            // lane 0: a + b (wraps)
-  const __m128i differences = _mm_sub_epi16(swapped, *r0);                     // lane 1: a - b (wraps)
-  __m128i coarsest = _mm_or_si128(_mm_and_si128(sums, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, -1)),
-                                  _mm_and_si128(differences, _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, 0)));
-  if (halvingCoarsest) coarsest = _mm_srai_epi16(coarsest, 1);
-  const __m128i firstTwo = _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, -1);
-  const __m128i top = _mm_or_si128(coarsest, _mm_andnot_si128(firstTwo, *r0));
-  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-  const __m128i added = _mm_srai_epi16(_mm_adds_epi16(top, *r1), 1);
-  const __m128i subtracted = _mm_srai_epi16(_mm_subs_epi16(top, *r1), 1);
-  *r0 = _mm_or_si128(_mm_and_si128(firstFour, added), _mm_andnot_si128(firstFour, top));
-  *r1 = _mm_or_si128(_mm_and_si128(firstFour, subtracted), _mm_andnot_si128(firstFour, *r1));
-}
-
-// 5.: the level-2 horizontal step of rows 0 and 1 (lows columns 0-1, highs 2-3, pre-shifted
-// update), both rows at once, row 0 in the low half, row 1 in the high half.
-inline void LevelTwoHorizontal(__m128i* r0, __m128i* r1) {
-  const __m128i both = _mm_unpacklo_epi64(*r0, *r1);  // l0 l1 h0 h1 of row 0 | of row 1
-  auto spread = [](__m128i v, int pattern) -> __m128i {
-    return pattern == 0   ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(1, 1, 0, 0))
-           : pattern == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(3, 3, 2, 2))
-                          : _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
-  };
-  const __m128i low = spread(both, 0);       // l0 l0 l1 l1
-  const __m128i high = spread(both, 1);      // h0 h0 h1 h1
-  const __m128i previous = spread(both, 2);  // h0 h0 h0 h0: H[k-1] with H[-1] = H[0]
-  const __m128i even = _mm_subs_epi16(low, _mm_adds_epi16(_mm_srai_epi16(previous, 2), _mm_srai_epi16(high, 2)));
-  const __m128i next = spread(even, 2);      // e1 for k = 0 and for k = 1 (E[2] = E[1])
-  const __m128i odd = _mm_adds_epi16(high, _mm_srai_epi16(_mm_adds_epi16(even, next), 1));
-  const __m128i evenLanes = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-  const __m128i result = _mm_or_si128(_mm_and_si128(evenLanes, even), _mm_andnot_si128(evenLanes, odd));
-  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-  *r0 = _mm_or_si128(_mm_and_si128(firstFour, result), _mm_andnot_si128(firstFour, *r0));
-  *r1 = _mm_or_si128(_mm_and_si128(firstFour, _mm_srli_si128(result, 8)), _mm_andnot_si128(firstFour, *r1));
-}
-
-// 6.: the level-1 horizontal step of rows 0-3 (lows columns 0-3, highs 4-7, summed update) on
-// the transposed rows: each register holds two columns of the four rows, so that the lifting
-// runs over columns as the vertical steps run over rows.
-inline void LevelOneHorizontal(__m128i* rows) {
-  const __m128i r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
-  const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpacklo_epi16(r2, r3);
-  const __m128i t2 = _mm_unpackhi_epi16(r0, r1), t3 = _mm_unpackhi_epi16(r2, r3);
-  const __m128i low01 = _mm_unpacklo_epi32(t0, t1);   // columns 0 | 1
-  const __m128i low23 = _mm_unpackhi_epi32(t0, t1);   // columns 2 | 3
-  const __m128i high01 = _mm_unpacklo_epi32(t2, t3);  // columns 4 | 5
-  const __m128i high23 = _mm_unpackhi_epi32(t2, t3);  // columns 6 | 7
-  // H[k-1] | H[k] pairs, H[-1] = H[0].
-  const __m128i previous01 = _mm_unpacklo_epi64(high01, high01);
-  const __m128i previous23 = _mm_unpacklo_epi64(_mm_srli_si128(high01, 8), high23);
-  const __m128i even01 = _mm_subs_epi16(low01, _mm_srai_epi16(_mm_adds_epi16(previous01, high01), 2));
-  const __m128i even23 = _mm_subs_epi16(low23, _mm_srai_epi16(_mm_adds_epi16(previous23, high23), 2));
-  // E[k+1] pairs, E[4] = E[3].
-  const __m128i next01 = _mm_unpacklo_epi64(_mm_srli_si128(even01, 8), even23);
-  const __m128i next23 = _mm_unpackhi_epi64(even23, even23);
-  const __m128i odd01 = _mm_adds_epi16(high01, _mm_srai_epi16(_mm_adds_epi16(even01, next01), 1));
-  const __m128i odd23 = _mm_adds_epi16(high23, _mm_srai_epi16(_mm_adds_epi16(even23, next23), 1));
-  // Back to rows: E0 O0 E1 O1 E2 O2 E3 O3.
-  const __m128i a0 = _mm_unpacklo_epi16(even01, odd01), a1 = _mm_unpackhi_epi16(even01, odd01);
-  const __m128i a2 = _mm_unpacklo_epi16(even23, odd23), a3 = _mm_unpackhi_epi16(even23, odd23);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  rows[0] = _mm_unpacklo_epi64(b0, b2);
-  rows[1] = _mm_unpackhi_epi64(b0, b2);
-  rows[2] = _mm_unpacklo_epi64(b1, b3);
-  rows[3] = _mm_unpackhi_epi64(b1, b3);
-}
-
 // The whole quarter in registers: dequantised on loading, every step on registers, each row
 // stored once into its destination.
 void BlockTransform(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
@@ -482,18 +394,13 @@ void BlockTransform(int component, const SHORT* quarter, const SHORT* const fact
   __m128i low[8];
   for (int row = 0; row < 8; ++row)
     low[row] = _mm_mullo_epi16(Load(quarter + row * width), Factors(factors[row < 4 ? 0 : 1]));
-  low[0] = _mm_add_epi16(low[0], _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
-  CoarsestSteps(&low[0], &low[1], halvingCoarsest);
-  LevelTwoHorizontal(&low[0], &low[1]);
-  LevelOneHorizontal(low);
-  VerticalHalved(low, 2);
-  VerticalHalved(low, 4);
+  lanes::LowBandSteps(low, _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)), halvingCoarsest);
   if (component == kCoreLuma) {
     // Columns 8-15 (the horizontal high band): dequantisation and the level-1 vertical step.
     __m128i high[8];
     for (int row = 0; row < 8; ++row)
       high[row] = _mm_mullo_epi16(Load(quarter + row * width + 8), Factors(factors[row < 4 ? 2 : 3]));
-    VerticalHalved(high, 4);
+    lanes::VerticalHalved(high, 4);
     for (int row = 0; row < 8; ++row) Store(rows[row] + 8, high[row]);
   }
   for (int row = 0; row < 8; ++row) Store(rows[row], low[row]);
@@ -522,20 +429,24 @@ constexpr DecoderCoreKernels kSse2 = {"sse2",
                                       DetailChunks,
                                       SynthesizeLuma,
                                       BlockTransform,
+                                      CoreUnitTransformByQuarters<BlockTransform>,
                                       Temporal};
 constexpr DecoderCoreKernels kSsse3 = {"ssse3",
                                        ChunksSsse3,
                                        DetailChunksSsse3,
                                        SynthesizeLuma,
                                        BlockTransform,
+                                       CoreUnitTransformByQuarters<BlockTransform>,
                                        Temporal};
 
-// The AVX2 set differs in the colour conversion; the other steps are those of SSE2.
+// The AVX2 set differs in the colour conversion and the unit transform (two quarters a step, built
+// in a translation unit of its own for AVX2); the other steps are those of SSE2.
 constexpr DecoderCoreKernels kAvx2 = {"avx2",
                                       ChunksAvx2,
                                       DetailChunksAvx2,
                                       SynthesizeLuma,
                                       BlockTransform,
+                                      CoreUnitTransformAvx2,
                                       Temporal};
 
 struct KernelSets {

@@ -23,22 +23,21 @@ void DecodeBlockUnit(int component, DecoderCoreContext* context, size_t unitPlac
   SHORT* block = context->blockBuffer;
   std::memset(block, 0, (component == kCoreLuma ? kCoreBlockBufferValues : kCoreBlockBufferValues / 2) * sizeof(SHORT));
   const LONG* quantisers = QuantiserArray(GatherUnitCoefficients(component, block, context, blockNumber));
-  const int width = CoreQuarterWidth(component);
   const int lineSamples = component == kCoreLuma ? kCoreLumaLineSamples : kCoreChromaLineSamples;
   const int* regions = kRegionSlots[component];
   const CoreTransformVariant variant = context->codingMode != 2 ? CoreTransformVariant::kShifted
                                        : context->singlePicture ? CoreTransformVariant::kSingle
                                                                 : CoreTransformVariant::kStepped;
+  int fieldQuantisers[4][4];
+  SHORT* rows[4][8];
   for (int field = 0; field < 4; ++field) {
-    const SHORT* quarter = block + field * 8 * width;
-    const int fieldQuantisers[4] = {quantisers[regions[0] + field], quantisers[regions[1] + field],
-                                    quantisers[regions[2] + field], quantisers[regions[3] + field]};
+    for (int region = 0; region < 4; ++region) fieldQuantisers[field][region] = quantisers[regions[region] + field];
     // Rows 0-3 into the block row's first half-row, rows 4-7 into its second.
     SHORT* place = DecoderCoreFieldPlane(context, field) + unitPlace;
-    SHORT* rows[8];
-    for (int row = 0; row < 8; ++row) rows[row] = place + (row / 4) * kCoreHalfRowSamples + (row % 4) * lineSamples;
-    InverseBlockTransformToRows(variant, component, quarter, fieldQuantisers, &kCoreMode2Steps, rows);
+    for (int row = 0; row < 8; ++row)
+      rows[field][row] = place + (row / 4) * kCoreHalfRowSamples + (row % 4) * lineSamples;
   }
+  InverseBlockTransformUnit(variant, component, block, fieldQuantisers, &kCoreMode2Steps, rows);
 }
 
 void DecodeFieldBlocks(DecoderCoreContext* context) {

@@ -39,29 +39,40 @@ const SHORT* RegionFactors(int quantiser, const Variant& variant, const CoreStep
   return shift;
 }
 
+// The factors of regions A to D and the level offset of a quarter.
+SHORT QuarterFactors(const Variant& v, int component, const int quantisers[4], const CoreStepTable* steps,
+                     SHORT shifts[4][4], const SHORT* factors[4]) {
+  for (int region = 0; region < 4; ++region) factors[region] = RegionFactors(quantisers[region], v, steps, shifts[region]);
+  return component == kCoreLuma ? v.lumaOffset : v.chromaOffset;
+}
+
+// 1. Dequantisation, region by region, then 2. to 9. (the level offset on the mean, the
+// horizontal steps of rows 0-3, the vertical steps; the luma's horizontal high band in columns
+// 8-15 takes step 8 alone: the colour conversion's horizontal synthesis combines it with columns
+// 0 to 7), into the quarter itself.
 void InPlace(CoreTransformVariant variant, int component, SHORT* quarter, int qA, int qB, int qC, int qD,
              const CoreStepTable* steps) {
   const int quantisers[4] = {qA, qB, qC, qD};
+  SHORT shifts[4][4];
+  const SHORT* factors[4];
+  const Variant& v = kVariants[static_cast<int>(variant)];
+  const SHORT offset = QuarterFactors(v, component, quantisers, steps, shifts, factors);
   const int width = CoreQuarterWidth(component);
   SHORT* rows[8];
   for (int row = 0; row < 8; ++row) rows[row] = quarter + row * width;
-  InverseBlockTransformToRows(variant, component, quarter, quantisers, steps, rows);
+  CoreKernels().blockTransform(component, quarter, factors, offset, v.halvingCoarsest, rows);
 }
 
 }  // namespace
 
-void InverseBlockTransformToRows(CoreTransformVariant variant, int component, const SHORT* quarter,
-                                 const int quantisers[4], const CoreStepTable* steps, SHORT* const rows[8]) {
+void InverseBlockTransformUnit(CoreTransformVariant variant, int component, const SHORT* block,
+                               const int quantisers[4][4], const CoreStepTable* steps, SHORT* const rows[4][8]) {
   const Variant& v = kVariants[static_cast<int>(variant)];
-  // 1. Dequantisation, region by region, then 2. to 9. (the level offset on the mean, the
-  // horizontal steps of rows 0-3, the vertical steps; the luma's horizontal high band in columns
-  // 8-15 takes step 8 alone: the colour conversion's horizontal synthesis combines it with
-  // columns 0 to 7).
-  SHORT shifts[4][4];
-  const SHORT* factors[4];
-  for (int region = 0; region < 4; ++region) factors[region] = RegionFactors(quantisers[region], v, steps, shifts[region]);
-  CoreKernels().blockTransform(component, quarter, factors, component == kCoreLuma ? v.lumaOffset : v.chromaOffset,
-                               v.halvingCoarsest, rows);
+  SHORT shifts[4][4][4];
+  const SHORT* factors[4][4];
+  SHORT offset = 0;
+  for (int q = 0; q < 4; ++q) offset = QuarterFactors(v, component, quantisers[q], steps, shifts[q], factors[q]);
+  CoreKernels().unitTransform(component, block, factors, offset, v.halvingCoarsest, rows);
 }
 
 void InverseBlockTransformShifted(int component, SHORT* quarter, int qA, int qB, int qC, int qD) {

@@ -30,8 +30,10 @@ void InverseBlockTransformSingle(int component, SHORT* quarter, int qA, int qB, 
 void InverseBlockTransformStepped(int component, SHORT* quarter, int qA, int qB, int qC, int qD,
                                   const CoreStepTable& steps);
 
-// The same with the result of row r stored at rows[r] (16 values for luma, 8 for chroma), so that
-// a quarter goes straight into its field plane; the quarter itself is only read.
+// The four field quarters of a unit (quarter q at block + 8 q width) with quantisers[q] for
+// regions A to D, the result of quarter q's row r stored at rows[q][r] (16 values for luma, 8
+// for chroma), so that each quarter goes straight into its field plane; the block is only read
+// and no row lies inside it.
 enum class CoreTransformVariant { kShifted, kSingle, kStepped };
-void InverseBlockTransformToRows(CoreTransformVariant variant, int component, const SHORT* quarter,
-                                 const int quantisers[4], const CoreStepTable* steps, SHORT* const rows[8]);
+void InverseBlockTransformUnit(CoreTransformVariant variant, int component, const SHORT* block,
+                               const int quantisers[4][4], const CoreStepTable* steps, SHORT* const rows[4][8]);

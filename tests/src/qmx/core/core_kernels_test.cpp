@@ -150,6 +150,39 @@ TEST_P(KernelTest, BlockTransforms) {
   }
 }
 
+// A unit's four quarters in one call (the AVX2 set takes two a step): each quarter with its own
+// factors, into rows of four planes; nothing else of the planes changes.
+TEST_P(KernelTest, UnitTransforms) {
+  for (int i = 0; i < 10000; ++i) {
+    const int component = static_cast<int>(random_() % 3);
+    const bool halving = i % 2 == 0;
+    const auto block = Values<512>();
+    std::array<std::array<std::array<SHORT, 4>, 4>, 4> factors;
+    const SHORT* pointers[4][4];
+    for (int q = 0; q < 4; ++q) {
+      for (int region = 0; region < 4; ++region) {
+        for (SHORT& f : factors[q][region]) f = i % 3 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
+        pointers[q][region] = factors[q][region].data();
+      }
+    }
+    const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
+    std::array<SHORT, 4 * 8 * 40> expected, got;
+    expected.fill(0x5A5A);
+    got.fill(0x5A5A);
+    SHORT* expectedRows[4][8];
+    SHORT* gotRows[4][8];
+    for (int q = 0; q < 4; ++q) {
+      for (int r = 0; r < 8; ++r) {
+        expectedRows[q][r] = expected.data() + 320 * q + 40 * r;
+        gotRows[q][r] = got.data() + 320 * q + 40 * r;
+      }
+    }
+    scalar_.unitTransform(component, block.data(), pointers, offset, halving, expectedRows);
+    simd_->unitTransform(component, block.data(), pointers, offset, halving, gotRows);
+    ASSERT_EQ(expected, got) << i;
+  }
+}
+
 TEST_P(KernelTest, TemporalTransforms) {
   for (int i = 0; i < 5000; ++i) {
     const auto block = Values<512>();
