@@ -1,6 +1,7 @@
 // The decoder core's inner loops, once as plain 16-bit code (the reference) and over SIMD lanes
-// (SSE2, and where the processor has it SSSE3 for the pixel interleave); every set gives the
-// same bits. Decoding takes the best set the build and the processor have.
+// (SSE2; where the processor has them, SSSE3 for the pixel interleave and AVX2 for the colour
+// conversion and the unit transform); every set gives the same bits. Decoding takes the best set
+// the build and the processor have.
 #pragma once
 
 #include <windows.h>
