@@ -12,6 +12,8 @@ namespace {
 // give only their first 8 pixels, so that each strip is 360 pixels.
 constexpr int kChunks = 47;
 constexpr int kSkippedChunk = 23;
+// Chunks 0..21 and 24..45: the full chunks of the left and of the right strip.
+constexpr int kFullChunksPerStrip = 22;
 
 int ChunkPixels(int chunk) { return chunk == 22 || chunk == 46 ? 8 : 16; }
 
@@ -46,9 +48,9 @@ void ConvertYcbcrPixel(SHORT luma, SHORT cb, SHORT cr, BYTE* bgr) {
 
 void SynthesizeLumaLine(const SHORT* source, SHORT* destination) { CoreKernels().synthesizeLuma(source, destination); }
 
-// Codes that keep every pixel of a chunk take its 48 bytes straight into the row; the 8-pixel
-// chunks and the thinning codes go through a chunk's worth of scratch, so that nothing beyond
-// the row's pixels is written.
+// Codes that keep every pixel take the 22 full chunks of each strip straight into the row in one
+// run; the 8-pixel chunks and the thinning codes go through a chunk's worth of scratch, so that
+// nothing beyond the row's pixels is written.
 void ConvertLineToRgb(const SHORT* luma, const SHORT* cr, const SHORT* cb, BYTE* firstTarget, BYTE* secondTarget,
                       int groupSize, int horizontalCode) {
   const DecoderCoreKernels& kernels = CoreKernels();
@@ -62,11 +64,13 @@ void ConvertLineToRgb(const SHORT* luma, const SHORT* cr, const SHORT* cb, BYTE*
       continue;
     }
     if (everyPixel && ChunkPixels(chunk) == 16) {
-      kernels.chunk(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, out);
-      out += 48;
+      const int run = kFullChunksPerStrip;  // every full chunk of the strip, from its first
+      kernels.chunks(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, out, run);
+      out += 48 * run;
+      chunk += run - 1;
       continue;
     }
-    kernels.chunk(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, bgr);
+    kernels.chunks(luma + 8 * chunk, cb + 4 * chunk, cr + 4 * chunk, bgr, 1);
     out = EmitPixels(bgr, ChunkPixels(chunk), horizontalCode, &group, out);
   }
 }
@@ -104,12 +108,15 @@ void ConvertDetailLineToRgb(const SHORT* luma, SHORT* detailBuffer, const SHORT*
       continue;
     }
     if (everyPixel && ChunkPixels(chunk) == 16) {
-      kernels.detailChunk(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk,
-                          out);
-      out += 48;
+      const int run = kFullChunksPerStrip;
+      kernels.detailChunks(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk,
+                           out, run);
+      out += 48 * run;
+      chunk += run - 1;
       continue;
     }
-    kernels.detailChunk(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk, bgr);
+    kernels.detailChunks(luma + 8 * chunk, detailBuffer + 8 * chunk, step, &carried, cb + 4 * chunk, cr + 4 * chunk,
+                         bgr, 1);
     out = EmitPixels(bgr, ChunkPixels(chunk), horizontalCode, &group, out);
   }
 }

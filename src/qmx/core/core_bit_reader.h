@@ -76,6 +76,25 @@ struct ShortTripleTable {
 };
 inline constexpr ShortTripleTable kShortTriples;
 
+// The same triples as one 32-bit entry each, the value already signed: the slot reader's loop
+// takes them without a branch on the sign. length 0: decoded the long way.
+struct ValueTriple {
+  SHORT value;
+  BYTE run;
+  BYTE length;
+};
+
+struct ValueTripleTable {
+  ValueTriple triples[4096];
+  constexpr ValueTripleTable() : triples() {
+    for (unsigned bits = 0; bits < 4096; ++bits) {
+      const ShortTriple t = DecodeTriple(bits);
+      triples[bits] = {static_cast<SHORT>(t.negative ? -t.magnitude : t.magnitude), t.run, t.length};
+    }
+  }
+};
+inline constexpr ValueTripleTable kValueTriples;
+
 // The bits of a value read first-most-significant, reversed into a number.
 inline int ReverseBits(uint64_t bits, int count) {
   static constexpr auto kReversedBytes = [] {
@@ -139,6 +158,54 @@ class CoreBitReader {
     return Use(length + 1 + runLength);
   }
 
+  // A slot's positions: a counter from -1 advanced by one magnitude code per entry, stored as
+  // 16-bit positions. False when a position would leave 0..65535 or a code would use bits past
+  // the end (then the reader's place is left open: the group is invalid).
+  // The loops below take their codes from one 64-bit load until fewer bits than the longest code
+  // are left, and check the end once, after the slot: positions only grow, so a slot that ends
+  // inside the data used no bit past it.
+  bool ReadPositions(WORD* positions, int entries) {
+    SlotWindow slot(this);
+    int counter = -1;
+    for (int entry = 0; entry < entries; ++entry) {
+      const uint64_t rest = slot.Next(30);
+      const corebits::ShortCode code = corebits::kShortCodes.codes[rest & 0xFF];
+      int length = code.length;
+      counter += code.length != corebits::kLongCode ? code.value : Magnitude(rest, &length);
+      if (static_cast<unsigned>(counter) > 0xFFFF) return false;
+      positions[entry] = static_cast<WORD>(counter);
+      slot.Use(length);
+    }
+    return Finish(slot.End(), entries > 0);
+  }
+
+  // A slot's values: triples of magnitude, sign and run until `total` values are filled; each
+  // triple stores its value run - 1 places on (the zeros must be there beforehand). The last
+  // triple may write up to 6 values past `total`, which the caller's buffer must allow. False
+  // when the runs do not add up to exactly `total` or a code would use bits past the end.
+  bool ReadValues(SHORT* values, int total) {
+    SlotWindow slot(this);
+    int filled = 0;
+    while (filled < total) {
+      const uint64_t rest = slot.Next(kLongestRead);
+      const corebits::ValueTriple triple = corebits::kValueTriples.triples[rest & 0xFFF];
+      if (triple.length != 0) {
+        slot.Use(triple.length);
+        filled += triple.run;
+        values[filled - 1] = triple.value;
+        continue;
+      }
+      int length = 0;
+      const int magnitude = Magnitude(rest, &length);
+      const bool negative = ((rest >> length) & 1) != 0;
+      int runLength = 0;
+      filled += Run(rest >> (length + 1), &runLength);
+      values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
+      slot.Use(length + 1 + runLength);
+    }
+    return filled == total && Finish(slot.End(), total > 0);
+  }
+
   // To the next byte boundary (when not on one), then one byte further: where the next slot starts.
   void MoveToNextSlot() {
     m_bit = ((m_bit + 7) & ~static_cast<uint64_t>(7)) + 8;
@@ -155,6 +222,32 @@ class CoreBitReader {
   // The longest read: a value triple of 30 + 1 + 6 bits.
   static constexpr int kLongestRead = 37;
 
+  // The slot loops' bits: one 64-bit load, shifted as codes are used, loaded again at the
+  // position reached once fewer bits are left than the next code may need.
+  class SlotWindow {
+   public:
+    explicit SlotWindow(const CoreBitReader* reader)
+        : m_reader(reader), m_bit(reader->m_bit), m_window(reader->WindowAt(m_bit)) {}
+    // The bits from the position on; at least `longest` of them come from the data (or are the
+    // zeros past its end).
+    uint64_t Next(int longest) {
+      if (m_used > 57 - static_cast<unsigned>(longest)) {
+        m_bit += m_used;
+        m_window = m_reader->WindowAt(m_bit);
+        m_used = 0;
+      }
+      return m_window >> m_used;
+    }
+    void Use(int bits) { m_used += static_cast<unsigned>(bits); }
+    uint64_t End() const { return m_bit + m_used; }
+
+   private:
+    const CoreBitReader* m_reader;
+    uint64_t m_bit;
+    uint64_t m_window;
+    unsigned m_used = 0;
+  };
+
   // The next 37 or more bits in reading order (bit 0 the next one); zeros past the end. The
   // window is loaded again only when fewer are left, so that a code's bits come from a shift of
   // a register, not from a load at the position the last code moved to.
@@ -163,15 +256,27 @@ class CoreBitReader {
     return m_window;
   }
   void Refill() {
-    const uint64_t byte = m_bit >> 3;
+    m_window = WindowAt(m_bit);
+    m_windowBits = 64 - static_cast<int>(m_bit & 7);
+  }
+  // At least 57 bits from `bit` on, zeros past the end; never a load past the end.
+  uint64_t WindowAt(uint64_t bit) const {
+    const uint64_t byte = bit >> 3;
     uint64_t window = 0;
     if (byte + 8 <= m_length) {
       std::memcpy(&window, m_data + byte, 8);
     } else {
       for (uint64_t i = 0; i < 8 && byte + i < m_length; ++i) window |= static_cast<uint64_t>(m_data[byte + i]) << (8 * i);
     }
-    m_window = window >> (m_bit & 7);
-    m_windowBits = 64 - static_cast<int>(m_bit & 7);
+    return window >> (bit & 7);
+  }
+  // The last code read ended furthest on: when it ended inside the data, so did every other.
+  // With no code read the reader may stand past the end (as after the skip of an empty slot).
+  bool Finish(uint64_t bit, bool codesRead) {
+    if (codesRead && bit > m_bitLength) return false;
+    m_bit = bit;
+    m_windowBits = 0;
+    return true;
   }
   bool Use(int bits) {
     if (m_bit + static_cast<uint64_t>(bits) > m_bitLength) return false;

@@ -111,6 +111,17 @@ void VerticalSteps(int component, SHORT* quarter) {
   for (int column = 0; column < width; ++column) SynthesizeVerticalHalved(LiftingLine{quarter + column, width}, 4);
 }
 
+void BlockTransform(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
+                    bool halvingCoarsest, SHORT* const rows[8]) {
+  SHORT work[128];
+  const int width = CoreQuarterWidth(component);
+  std::memcpy(work, quarter, 8 * width * sizeof(SHORT));
+  Dequantise(component, work, factors);
+  HorizontalSteps(component, work, levelOffset, halvingCoarsest);
+  VerticalSteps(component, work);
+  for (int row = 0; row < 8; ++row) std::memmove(rows[row], work + row * width, width * sizeof(SHORT));
+}
+
 void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch) {
   if (transform == CoreTemporalTransform::kNone) return;
   SHORT* q0 = blockBuffer;
@@ -136,13 +147,22 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
   }
 }
 
+void Chunks(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k) Chunk(x + 8 * k, cb + 4 * k, cr + 4 * k, bgr + 48 * k);
+}
+
+void DetailChunks(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
+                  BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k)
+    DetailChunk(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k, bgr + 48 * k);
+}
+
 constexpr DecoderCoreKernels kScalar = {"scalar",
-                                        Chunk,
-                                        DetailChunk,
+                                        Chunks,
+                                        DetailChunks,
                                         SynthesizeLuma,
-                                        Dequantise,
-                                        HorizontalSteps,
-                                        VerticalSteps,
+                                        BlockTransform,
+                                        CoreUnitTransformByQuarters<BlockTransform>,
                                         Temporal};
 
 }  // namespace

@@ -7,11 +7,13 @@
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
-#include <tmmintrin.h>  // the SSSE3 byte shuffle, used only where the processor has it
+#include <immintrin.h>  // the SSSE3 and AVX2 kernels, used only where the processor has them
 
 #include <cstdint>
 #include <cstring>
 
+#include "qmx/core/block_lifting_lanes.h"
+#include "qmx/core/core_kernels_avx2.h"
 #include "qmx/core/inverse_block_transform.h"
 
 namespace {
@@ -25,22 +27,32 @@ struct PixelBytes {
   __m128i blue, green, red;
 };
 
+// The chroma's share of each colour for the eight chroma values of a chunk (pixels 2m and
+// 2m + 1 share value m): cb * 129, cr * 52 + cb * 25 and cr * 102, with cb, cr less 128.
+struct ChromaTerms {
+  __m128i blue, green, red;
+};
+
+inline ChromaTerms ChromaTermsOf(__m128i cb, __m128i cr) {
+  const __m128i cu = _mm_subs_epi16(cb, _mm_set1_epi16(128));
+  const __m128i cv = _mm_subs_epi16(cr, _mm_set1_epi16(128));
+  return ChromaTerms{_mm_mullo_epi16(cu, _mm_set1_epi16(129)),
+                     _mm_adds_epi16(_mm_mullo_epi16(cv, _mm_set1_epi16(52)), _mm_mullo_epi16(cu, _mm_set1_epi16(25))),
+                     _mm_mullo_epi16(cv, _mm_set1_epi16(102))};
+}
+
 // y = (Y - 16) * 74; B = (y + cb * 129) >> 6; G = (y - (cr * 52 + cb * 25)) >> 6;
 // R = (y + cr * 102) >> 6; clamped. Eight pixels per register half.
 inline PixelBytes ConvertToBytes(__m128i yLow, __m128i yHigh, __m128i cb, __m128i cr) {
-  const __m128i u[2] = {_mm_unpacklo_epi16(cb, cb), _mm_unpackhi_epi16(cb, cb)};
-  const __m128i v[2] = {_mm_unpacklo_epi16(cr, cr), _mm_unpackhi_epi16(cr, cr)};
+  const ChromaTerms terms = ChromaTermsOf(cb, cr);
   const __m128i luma[2] = {yLow, yHigh};
   __m128i blue[2], green[2], red[2];
   for (int half = 0; half < 2; ++half) {
+    auto spread = [half](__m128i t) { return half == 0 ? _mm_unpacklo_epi16(t, t) : _mm_unpackhi_epi16(t, t); };
     const __m128i y = _mm_mullo_epi16(_mm_subs_epi16(luma[half], _mm_set1_epi16(16)), _mm_set1_epi16(74));
-    const __m128i cu = _mm_subs_epi16(u[half], _mm_set1_epi16(128));
-    const __m128i cv = _mm_subs_epi16(v[half], _mm_set1_epi16(128));
-    blue[half] = _mm_srai_epi16(_mm_adds_epi16(y, _mm_mullo_epi16(cu, _mm_set1_epi16(129))), 6);
-    green[half] = _mm_srai_epi16(
-        _mm_subs_epi16(y, _mm_adds_epi16(_mm_mullo_epi16(cv, _mm_set1_epi16(52)), _mm_mullo_epi16(cu, _mm_set1_epi16(25)))),
-        6);
-    red[half] = _mm_srai_epi16(_mm_adds_epi16(y, _mm_mullo_epi16(cv, _mm_set1_epi16(102))), 6);
+    blue[half] = _mm_srai_epi16(_mm_adds_epi16(y, spread(terms.blue)), 6);
+    green[half] = _mm_srai_epi16(_mm_subs_epi16(y, spread(terms.green)), 6);
+    red[half] = _mm_srai_epi16(_mm_adds_epi16(y, spread(terms.red)), 6);
   }
   return PixelBytes{_mm_packus_epi16(blue[0], blue[1]), _mm_packus_epi16(green[0], green[1]),
                     _mm_packus_epi16(red[0], red[1])};
@@ -76,16 +88,26 @@ __m128i UpsampleChroma(const SHORT* c, bool unsignedHalves) {
   return _mm_unpacklo_epi16(even, odd);
 }
 
-inline PixelBytes ChunkBytes(const SHORT* x, const SHORT* cb, const SHORT* cr) {
+// The luma of a chunk's 16 pixels, even pixels x[m] >> 1 and odd ones (x[m] + x[m+1]) >> 2.
+struct ChunkLuma {
+  __m128i even, odd;
+};
+
+inline ChunkLuma InterpolatedLuma(const SHORT* x) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
-  const __m128i even = _mm_srai_epi16(here, 1);
-  const __m128i odd = _mm_srai_epi16(_mm_adds_epi16(here, next), 2);
-  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, false),
-                        UpsampleChroma(cr, false));
+  return ChunkLuma{_mm_srai_epi16(here, 1), _mm_srai_epi16(_mm_adds_epi16(here, next), 2)};
 }
 
-void Chunk(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) { InterleaveSse2(ChunkBytes(x, cb, cr), bgr); }
+inline PixelBytes ChunkBytes(const SHORT* x, const SHORT* cb, const SHORT* cr) {
+  const ChunkLuma luma = InterpolatedLuma(x);
+  return ConvertToBytes(_mm_unpacklo_epi16(luma.even, luma.odd), _mm_unpackhi_epi16(luma.even, luma.odd),
+                        UpsampleChroma(cb, false), UpsampleChroma(cr, false));
+}
+
+void Chunks(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k) InterleaveSse2(ChunkBytes(x + 8 * k, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
+}
 
 SHORT UnsignedDifference(SHORT a, SHORT b) {
   const WORD ua = static_cast<WORD>(a);
@@ -93,8 +115,8 @@ SHORT UnsignedDifference(SHORT a, SHORT b) {
   return ua > ub ? static_cast<SHORT>(static_cast<WORD>(ua - ub)) : 0;
 }
 
-inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
-                                   const SHORT* cr) {
+// The luma of a coding-mode-2 chunk: x + H and x - H, halved, with H = D * step + (P >> 3).
+inline ChunkLuma DetailLuma(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried) {
   const __m128i here = Load(x);
   const __m128i next = Load(x + 1);
   // The left neighbours x[m-1], m = 1..7, without reading x[-1]: lane 0 takes the carried value.
@@ -103,15 +125,20 @@ inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT st
   predictor = _mm_insert_epi16(predictor, static_cast<WORD>(*carried), 0);
   *carried = UnsignedDifference(x[7], x[9]);
   const __m128i h = _mm_adds_epi16(_mm_mullo_epi16(Load(detail), _mm_set1_epi16(step)), _mm_srai_epi16(predictor, 3));
-  const __m128i even = _mm_srai_epi16(_mm_adds_epi16(here, h), 1);
-  const __m128i odd = _mm_srai_epi16(_mm_subs_epi16(here, h), 1);
-  return ConvertToBytes(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd), UpsampleChroma(cb, true),
-                        UpsampleChroma(cr, true));
+  return ChunkLuma{_mm_srai_epi16(_mm_adds_epi16(here, h), 1), _mm_srai_epi16(_mm_subs_epi16(here, h), 1)};
 }
 
-void DetailChunk(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
-                 BYTE* bgr) {
-  InterleaveSse2(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
+inline PixelBytes DetailChunkBytes(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb,
+                                   const SHORT* cr) {
+  const ChunkLuma luma = DetailLuma(x, detail, step, carried);
+  return ConvertToBytes(_mm_unpacklo_epi16(luma.even, luma.odd), _mm_unpackhi_epi16(luma.even, luma.odd),
+                        UpsampleChroma(cb, true), UpsampleChroma(cr, true));
+}
+
+void DetailChunks(const SHORT* x, const SHORT* detail, SHORT step, SHORT* carried, const SHORT* cb, const SHORT* cr,
+                  BYTE* bgr, int count) {
+  for (int k = 0; k < count; ++k)
+    InterleaveSse2(DetailChunkBytes(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
 }
 
 // With SSSE3 the 48 bytes of 16 pixels come from three byte shuffles of each colour.
@@ -125,6 +152,17 @@ struct InterleaveMasks {
 };
 constexpr InterleaveMasks kInterleave;
 
+// The same masks twice, once per 128-bit lane, for the AVX2 kernels' two chunks a step.
+struct InterleavePairMasks {
+  alignas(32) signed char masks[3][3][32];
+  constexpr InterleavePairMasks() : masks() {
+    for (int o = 0; o < 3; ++o)
+      for (int colour = 0; colour < 3; ++colour)
+        for (int i = 0; i < 32; ++i) masks[o][colour][i] = kInterleave.masks[o][colour][i % 16];
+  }
+};
+constexpr InterleavePairMasks kInterleavePairs;
+
 __attribute__((target("ssse3"))) inline void InterleaveSsse3(const PixelBytes& p, BYTE* bgr) {
   const __m128i colours[3] = {p.blue, p.green, p.red};
   for (int out = 0; out < 3; ++out) {
@@ -137,13 +175,173 @@ __attribute__((target("ssse3"))) inline void InterleaveSsse3(const PixelBytes& p
   }
 }
 
-__attribute__((target("ssse3"))) void ChunkSsse3(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
-  InterleaveSsse3(ChunkBytes(x, cb, cr), bgr);
+__attribute__((target("ssse3"))) void ChunksSsse3(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                  int count) {
+  for (int k = 0; k < count; ++k) InterleaveSsse3(ChunkBytes(x + 8 * k, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
 }
 
-__attribute__((target("ssse3"))) void DetailChunkSsse3(const SHORT* x, const SHORT* detail, SHORT step,
-                                                       SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr) {
-  InterleaveSsse3(DetailChunkBytes(x, detail, step, carried, cb, cr), bgr);
+__attribute__((target("ssse3"))) void DetailChunksSsse3(const SHORT* x, const SHORT* detail, SHORT step,
+                                                        SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                        int count) {
+  for (int k = 0; k < count; ++k)
+    InterleaveSsse3(DetailChunkBytes(x + 8 * k, detail + 8 * k, step, carried, cb + 4 * k, cr + 4 * k), bgr + 48 * k);
+}
+
+// With AVX2 the 16 pixels of a chunk take one register per step; the chroma shares are formed
+// for the chunk's eight chroma values and spread to their pixel pairs. Each 128-bit lane then
+// holds eight pixels, whose 24 bytes two byte shuffles of each lane put in place.
+struct LaneMasks {
+  alignas(32) signed char masks[4][32];  // first 16 bytes from blue-green, from red; last 8 likewise
+  constexpr LaneMasks() : masks() {
+    for (int lane = 0; lane < 2; ++lane) {
+      for (int i = 0; i < 16; ++i) {
+        for (int part = 0; part < 2; ++part) {
+          const int k = 16 * part + i;  // output byte of the lane's 24
+          const int pixel = k / 3, colour = k % 3;
+          const bool inside = k < 24;
+          masks[2 * part][16 * lane + i] = static_cast<signed char>(
+              inside && colour == 0 ? pixel : inside && colour == 1 ? 8 + pixel : -128);
+          masks[2 * part + 1][16 * lane + i] = static_cast<signed char>(inside && colour == 2 ? pixel : -128);
+        }
+      }
+    }
+  }
+};
+constexpr LaneMasks kLaneMasks;
+
+__attribute__((target("avx2"))) inline __m256i Spread(__m128i t) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(t, t)), _mm_unpackhi_epi16(t, t), 1);
+}
+
+__attribute__((target("avx2"))) inline void ConvertAvx2(const ChunkLuma& luma, __m128i cb, __m128i cr, BYTE* bgr) {
+  const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(luma.even, luma.odd)),
+                                                 _mm_unpackhi_epi16(luma.even, luma.odd), 1);
+  const ChromaTerms terms = ChromaTermsOf(cb, cr);
+  const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels, _mm256_set1_epi16(16)), _mm256_set1_epi16(74));
+  const __m256i blue = _mm256_srai_epi16(_mm256_adds_epi16(y, Spread(terms.blue)), 6);
+  const __m256i green = _mm256_srai_epi16(_mm256_subs_epi16(y, Spread(terms.green)), 6);
+  const __m256i red = _mm256_srai_epi16(_mm256_adds_epi16(y, Spread(terms.red)), 6);
+  const __m256i blueGreen = _mm256_packus_epi16(blue, green);  // per lane: 8 blue, 8 green bytes
+  const __m256i reds = _mm256_packus_epi16(red, red);          // per lane: 8 red bytes, twice
+  const __m256i* masks = reinterpret_cast<const __m256i*>(kLaneMasks.masks);
+  const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, _mm256_load_si256(masks)),
+                                        _mm256_shuffle_epi8(reds, _mm256_load_si256(masks + 1)));
+  const __m256i last = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, _mm256_load_si256(masks + 2)),
+                                       _mm256_shuffle_epi8(reds, _mm256_load_si256(masks + 3)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(first));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 16), _mm256_castsi256_si128(last));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 24), _mm256_extracti128_si256(first, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bgr + 40), _mm256_extracti128_si256(last, 1));
+}
+
+// Two chunks at once: each 128-bit lane holds one chunk, so that every step but the last stores
+// runs in-lane. `even` and `odd` hold the luma of pixels 2m and 2m + 1 (lane 0 the first chunk's
+// m = 0..7, lane 1 the second's); the chroma of both chunks is c[0..8].
+// The upsampled chroma of two chunks (c[0..8]): lane 0 the first chunk's C[0..7], lane 1 the second's.
+__attribute__((target("avx2"))) inline __m256i UpsampleChromaPair(const SHORT* c, bool unsignedHalves) {
+  const __m128i here = Load(c);
+  const __m128i next = Load(c + 1);
+  const __m128i evens = unsignedHalves ? _mm_srli_epi16(here, 1) : _mm_srai_epi16(here, 1);
+  const __m128i odds = _mm_srai_epi16(_mm_adds_epi16(here, next), 2);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(evens, odds)),
+                                 _mm_unpackhi_epi16(evens, odds), 1);
+}
+
+// Each chroma share to its pixel pair: pixels 0-7 of each lane's chunk (half 0) or 8-15.
+__attribute__((target("avx2"))) inline __m256i SpreadHalf(__m256i t, int half) {
+  return half == 0 ? _mm256_unpacklo_epi16(t, t) : _mm256_unpackhi_epi16(t, t);
+}
+
+// Two chunks at once: each 128-bit lane holds one chunk, so that every step but the last stores
+// runs in-lane. `even` and `odd` hold the luma of pixels 2m and 2m + 1 (lane 0 the first chunk's
+// m = 0..7, lane 1 the second's); the chroma of both chunks is c[0..8].
+__attribute__((target("avx2"), always_inline)) inline void ConvertPairAvx2(__m256i even, __m256i odd,
+                                                                           const SHORT* cb, const SHORT* cr,
+                                                                           bool unsignedHalves, BYTE* bgr) {
+  // The factors pass through an empty asm so that the compiler keeps one multiplication each
+  // rather than a longer chain of shifts and additions.
+  __m256i factors[5] = {_mm256_set1_epi16(74), _mm256_set1_epi16(129), _mm256_set1_epi16(52), _mm256_set1_epi16(25),
+                        _mm256_set1_epi16(102)};
+  for (__m256i& f : factors) asm("" : "+x"(f));
+  const __m256i cu = _mm256_subs_epi16(UpsampleChromaPair(cb, unsignedHalves), _mm256_set1_epi16(128));
+  const __m256i cv = _mm256_subs_epi16(UpsampleChromaPair(cr, unsignedHalves), _mm256_set1_epi16(128));
+  const __m256i terms[3] = {
+      _mm256_mullo_epi16(cu, factors[1]),
+      _mm256_adds_epi16(_mm256_mullo_epi16(cv, factors[2]), _mm256_mullo_epi16(cu, factors[3])),
+      _mm256_mullo_epi16(cv, factors[4])};
+  const __m256i pixels[2] = {_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd)};
+  __m256i colours[3][2];
+  for (int half = 0; half < 2; ++half) {
+    const __m256i y = _mm256_mullo_epi16(_mm256_subs_epi16(pixels[half], _mm256_set1_epi16(16)), factors[0]);
+    colours[0][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[0], half)), 6);
+    colours[1][half] = _mm256_srai_epi16(_mm256_subs_epi16(y, SpreadHalf(terms[1], half)), 6);
+    colours[2][half] = _mm256_srai_epi16(_mm256_adds_epi16(y, SpreadHalf(terms[2], half)), 6);
+  }
+  // Per lane the 16 bytes of one colour of one chunk, then the SSSE3 shuffles lane by lane.
+  __m256i bytes[3];
+  for (int colour = 0; colour < 3; ++colour) bytes[colour] = _mm256_packus_epi16(colours[colour][0], colours[colour][1]);
+  __m256i out[3];
+  for (int o = 0; o < 3; ++o) {
+    out[o] = _mm256_setzero_si256();
+    for (int colour = 0; colour < 3; ++colour) {
+      const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(kInterleavePairs.masks[o][colour]));
+      out[o] = _mm256_or_si256(out[o], _mm256_shuffle_epi8(bytes[colour], mask));
+    }
+  }
+  // The first chunk's 48 bytes are lane 0 of out[0..2], the second's lane 1.
+  __m256i* to = reinterpret_cast<__m256i*>(bgr);
+  _mm256_storeu_si256(to, _mm256_permute2x128_si256(out[0], out[1], 0x20));
+  _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(out[2], out[0], 0x30));
+  _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(out[1], out[2], 0x31));
+}
+
+__attribute__((target("avx2"))) inline __m256i Load16(const SHORT* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) void ChunksAvx2(const SHORT* x, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                int count) {
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const __m256i here = Load16(x + 8 * k);
+    const __m256i next = Load16(x + 8 * k + 1);
+    ConvertPairAvx2(_mm256_srai_epi16(here, 1), _mm256_srai_epi16(_mm256_adds_epi16(here, next), 2), cb + 4 * k,
+                    cr + 4 * k, false, bgr + 48 * k);
+  }
+  if (k < count)
+    ConvertAvx2(InterpolatedLuma(x + 8 * k), UpsampleChroma(cb + 4 * k, false), UpsampleChroma(cr + 4 * k, false),
+                bgr + 48 * k);
+}
+
+__attribute__((target("avx2"))) void DetailChunksAvx2(const SHORT* x, const SHORT* detail, SHORT step,
+                                                      SHORT* carried, const SHORT* cb, const SHORT* cr, BYTE* bgr,
+                                                      int count) {
+  const __m256i steps = _mm256_set1_epi16(step);
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const SHORT* at = x + 8 * k;
+    const __m256i here = Load16(at);
+    const __m256i next = Load16(at + 1);
+    __m256i predictor;
+    if (k == 0) {
+      // The left neighbours x[m-1] without reading x[-1]: [0 | lane 0] aligned against the
+      // samples; lane 0 of the predictor then takes the carried value.
+      const __m256i previous = _mm256_alignr_epi8(here, _mm256_permute2x128_si256(here, here, 0x08), 14);
+      const __m256i differences = _mm256_subs_epu16(previous, next);
+      predictor = _mm256_permute2x128_si256(_mm256_blend_epi16(differences, _mm256_set1_epi16(*carried), 1),
+                                            differences, 0x30);
+    } else {
+      predictor = _mm256_subs_epu16(Load16(at - 1), next);
+    }
+    const __m256i h = _mm256_adds_epi16(_mm256_mullo_epi16(Load16(detail + 8 * k), steps),
+                                        _mm256_srai_epi16(predictor, 3));
+    ConvertPairAvx2(_mm256_srai_epi16(_mm256_adds_epi16(here, h), 1), _mm256_srai_epi16(_mm256_subs_epi16(here, h), 1),
+                    cb + 4 * k, cr + 4 * k, true, bgr + 48 * k);
+  }
+  if (k > 0) *carried = UnsignedDifference(x[8 * k - 1], x[8 * k + 1]);  // the predictor of x[8k]
+  if (k < count)
+    ConvertAvx2(DetailLuma(x + 8 * k, detail + 8 * k, step, carried), UpsampleChroma(cb + 4 * k, true),
+                UpsampleChroma(cr + 4 * k, true), bgr + 48 * k);
 }
 
 // Unit u holds the low band a[8u..8u+7] at samples 16u.. and the high band b[8u..8u+7] at
@@ -188,122 +386,24 @@ void SynthesizeLuma(const SHORT* source, SHORT* destination) {
 // One register of eight factors for columns c..c+7 of a region: positions c mod 4 twice.
 __m128i Factors(const SHORT* factors) { return _mm_unpacklo_epi64(Load4(factors), Load4(factors)); }
 
-void Dequantise(int component, SHORT* quarter, const SHORT* const factors[4]) {
+// The whole quarter in registers: dequantised on loading, every step on registers, each row
+// stored once into its destination.
+void BlockTransform(int component, const SHORT* quarter, const SHORT* const factors[4], SHORT levelOffset,
+                    bool halvingCoarsest, SHORT* const rows[8]) {
   const int width = CoreQuarterWidth(component);
-  for (int row = 0; row < 8; ++row) {
-    for (int column = 0; column < width; column += 8) {
-      const int region = (column >= 8 ? 2 : 0) + (row >= 4 ? 1 : 0);
-      SHORT* values = quarter + row * width + column;
-      Store(values, _mm_mullo_epi16(Load(values), Factors(factors[region])));
-    }
+  __m128i low[8];
+  for (int row = 0; row < 8; ++row)
+    low[row] = _mm_mullo_epi16(Load(quarter + row * width), Factors(factors[row < 4 ? 0 : 1]));
+  lanes::LowBandSteps(low, _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)), halvingCoarsest);
+  if (component == kCoreLuma) {
+    // Columns 8-15 (the horizontal high band): dequantisation and the level-1 vertical step.
+    __m128i high[8];
+    for (int row = 0; row < 8; ++row)
+      high[row] = _mm_mullo_epi16(Load(quarter + row * width + 8), Factors(factors[row < 4 ? 2 : 3]));
+    lanes::VerticalHalved(high, 4);
+    for (int row = 0; row < 8; ++row) Store(rows[row] + 8, high[row]);
   }
-}
-
-// The vertical step with the low band halved over eight columns at once: rows[0..n-1] low,
-// rows[n..2n-1] high, results E0, O0, E1, O1, ...
-void VerticalHalved(SHORT* first, int width, int n) {
-  __m128i low[4], high[4], even[4];
-  for (int k = 0; k < n; ++k) {
-    low[k] = Load(first + k * width);
-    high[k] = Load(first + (n + k) * width);
-  }
-  even[0] = _mm_srai_epi16(_mm_subs_epi16(low[0], high[0]), 1);
-  for (int k = 1; k < n; ++k)
-    even[k] = _mm_srai_epi16(_mm_subs_epi16(low[k], _mm_srai_epi16(_mm_adds_epi16(high[k - 1], high[k]), 1)), 1);
-  for (int k = 0; k < n; ++k) {
-    const __m128i odd = k < n - 1 ? _mm_adds_epi16(high[k], _mm_srai_epi16(_mm_adds_epi16(even[k], even[k + 1]), 1))
-                                  : _mm_adds_epi16(high[k], even[k]);
-    Store(first + 2 * k * width, even[k]);
-    Store(first + (2 * k + 1) * width, odd);
-  }
-}
-
-// Steps 3 to 6 on the first four rows held in registers (a store of a few values followed by
-// a wide load of the same row would stall).
-// 3. and 4.: the coarsest steps on rows 0 and 1.
-inline void CoarsestSteps(__m128i* r0, __m128i* r1, bool halvingCoarsest) {
-  const __m128i swapped = _mm_shufflelo_epi16(*r0, _MM_SHUFFLE(3, 2, 0, 1));  // b, a in lanes 0, 1
-  const __m128i sums = _mm_add_epi16(*r0, swapped);                            // lane 0: a + b (wraps)
-  const __m128i differences = _mm_sub_epi16(swapped, *r0);                     // lane 1: a - b (wraps)
-  __m128i coarsest = _mm_or_si128(_mm_and_si128(sums, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, -1)),
-                                  _mm_and_si128(differences, _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, 0)));
-  if (halvingCoarsest) coarsest = _mm_srai_epi16(coarsest, 1);
-  const __m128i firstTwo = _mm_set_epi16(0, 0, 0, 0, 0, 0, -1, -1);
-  const __m128i top = _mm_or_si128(coarsest, _mm_andnot_si128(firstTwo, *r0));
-  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-  const __m128i added = _mm_srai_epi16(_mm_adds_epi16(top, *r1), 1);
-  const __m128i subtracted = _mm_srai_epi16(_mm_subs_epi16(top, *r1), 1);
-  *r0 = _mm_or_si128(_mm_and_si128(firstFour, added), _mm_andnot_si128(firstFour, top));
-  *r1 = _mm_or_si128(_mm_and_si128(firstFour, subtracted), _mm_andnot_si128(firstFour, *r1));
-}
-
-// 5.: the level-2 horizontal step of rows 0 and 1 (lows columns 0-1, highs 2-3, pre-shifted
-// update), both rows at once, row 0 in the low half, row 1 in the high half.
-inline void LevelTwoHorizontal(__m128i* r0, __m128i* r1) {
-  const __m128i both = _mm_unpacklo_epi64(*r0, *r1);  // l0 l1 h0 h1 of row 0 | of row 1
-  auto spread = [](__m128i v, int pattern) -> __m128i {
-    return pattern == 0   ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(1, 1, 0, 0))
-           : pattern == 1 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 2, 2)), _MM_SHUFFLE(3, 3, 2, 2))
-                          : _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
-  };
-  const __m128i low = spread(both, 0);       // l0 l0 l1 l1
-  const __m128i high = spread(both, 1);      // h0 h0 h1 h1
-  const __m128i previous = spread(both, 2);  // h0 h0 h0 h0: H[k-1] with H[-1] = H[0]
-  const __m128i even = _mm_subs_epi16(low, _mm_adds_epi16(_mm_srai_epi16(previous, 2), _mm_srai_epi16(high, 2)));
-  const __m128i next = spread(even, 2);      // e1 for k = 0 and for k = 1 (E[2] = E[1])
-  const __m128i odd = _mm_adds_epi16(high, _mm_srai_epi16(_mm_adds_epi16(even, next), 1));
-  const __m128i evenLanes = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-  const __m128i result = _mm_or_si128(_mm_and_si128(evenLanes, even), _mm_andnot_si128(evenLanes, odd));
-  const __m128i firstFour = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
-  *r0 = _mm_or_si128(_mm_and_si128(firstFour, result), _mm_andnot_si128(firstFour, *r0));
-  *r1 = _mm_or_si128(_mm_and_si128(firstFour, _mm_srli_si128(result, 8)), _mm_andnot_si128(firstFour, *r1));
-}
-
-// 6.: the level-1 horizontal step of rows 0-3 (lows columns 0-3, highs 4-7, summed update) on
-// the transposed rows: each register holds two columns of the four rows, so that the lifting
-// runs over columns as the vertical steps run over rows.
-inline void LevelOneHorizontal(__m128i r0, __m128i r1, __m128i r2, __m128i r3, SHORT* quarter, int width) {
-  const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpacklo_epi16(r2, r3);
-  const __m128i t2 = _mm_unpackhi_epi16(r0, r1), t3 = _mm_unpackhi_epi16(r2, r3);
-  const __m128i low01 = _mm_unpacklo_epi32(t0, t1);   // columns 0 | 1
-  const __m128i low23 = _mm_unpackhi_epi32(t0, t1);   // columns 2 | 3
-  const __m128i high01 = _mm_unpacklo_epi32(t2, t3);  // columns 4 | 5
-  const __m128i high23 = _mm_unpackhi_epi32(t2, t3);  // columns 6 | 7
-  // H[k-1] | H[k] pairs, H[-1] = H[0].
-  const __m128i previous01 = _mm_unpacklo_epi64(high01, high01);
-  const __m128i previous23 = _mm_unpacklo_epi64(_mm_srli_si128(high01, 8), high23);
-  const __m128i even01 = _mm_subs_epi16(low01, _mm_srai_epi16(_mm_adds_epi16(previous01, high01), 2));
-  const __m128i even23 = _mm_subs_epi16(low23, _mm_srai_epi16(_mm_adds_epi16(previous23, high23), 2));
-  // E[k+1] pairs, E[4] = E[3].
-  const __m128i next01 = _mm_unpacklo_epi64(_mm_srli_si128(even01, 8), even23);
-  const __m128i next23 = _mm_unpackhi_epi64(even23, even23);
-  const __m128i odd01 = _mm_adds_epi16(high01, _mm_srai_epi16(_mm_adds_epi16(even01, next01), 1));
-  const __m128i odd23 = _mm_adds_epi16(high23, _mm_srai_epi16(_mm_adds_epi16(even23, next23), 1));
-  // Back to rows: E0 O0 E1 O1 E2 O2 E3 O3.
-  const __m128i a0 = _mm_unpacklo_epi16(even01, odd01), a1 = _mm_unpackhi_epi16(even01, odd01);
-  const __m128i a2 = _mm_unpacklo_epi16(even23, odd23), a3 = _mm_unpackhi_epi16(even23, odd23);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  Store(quarter, _mm_unpacklo_epi64(b0, b2));
-  Store(quarter + width, _mm_unpackhi_epi64(b0, b2));
-  Store(quarter + 2 * width, _mm_unpacklo_epi64(b1, b3));
-  Store(quarter + 3 * width, _mm_unpackhi_epi64(b1, b3));
-}
-
-void HorizontalSteps(int component, SHORT* quarter, SHORT levelOffset, bool halvingCoarsest) {
-  const int width = CoreQuarterWidth(component);
-  __m128i r0 = _mm_add_epi16(Load(quarter), _mm_cvtsi32_si128(static_cast<WORD>(levelOffset)));
-  __m128i r1 = Load(quarter + width);
-  CoarsestSteps(&r0, &r1, halvingCoarsest);
-  LevelTwoHorizontal(&r0, &r1);
-  LevelOneHorizontal(r0, r1, Load(quarter + 2 * width), Load(quarter + 3 * width), quarter, width);
-}
-
-void VerticalSteps(int component, SHORT* quarter) {
-  const int width = CoreQuarterWidth(component);
-  VerticalHalved(quarter, width, 2);
-  VerticalHalved(quarter, width, 4);
-  if (component == kCoreLuma) VerticalHalved(quarter + 8, width, 4);
+  for (int row = 0; row < 8; ++row) Store(rows[row], low[row]);
 }
 
 void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, int pitch) {
@@ -325,32 +425,41 @@ void Temporal(CoreTemporalTransform transform, SHORT* blockBuffer, int values, i
 }
 
 constexpr DecoderCoreKernels kSse2 = {"sse2",
-                                      Chunk,
-                                      DetailChunk,
+                                      Chunks,
+                                      DetailChunks,
                                       SynthesizeLuma,
-                                      Dequantise,
-                                      HorizontalSteps,
-                                      VerticalSteps,
+                                      BlockTransform,
+                                      CoreUnitTransformByQuarters<BlockTransform>,
                                       Temporal};
 constexpr DecoderCoreKernels kSsse3 = {"ssse3",
-                                       ChunkSsse3,
-                                       DetailChunkSsse3,
+                                       ChunksSsse3,
+                                       DetailChunksSsse3,
                                        SynthesizeLuma,
-                                       Dequantise,
-                                       HorizontalSteps,
-                                       VerticalSteps,
+                                       BlockTransform,
+                                       CoreUnitTransformByQuarters<BlockTransform>,
                                        Temporal};
 
+// The AVX2 set differs in the colour conversion and the unit transform (two quarters a step, built
+// in a translation unit of its own for AVX2); the other steps are those of SSE2.
+constexpr DecoderCoreKernels kAvx2 = {"avx2",
+                                      ChunksAvx2,
+                                      DetailChunksAvx2,
+                                      SynthesizeLuma,
+                                      BlockTransform,
+                                      CoreUnitTransformAvx2,
+                                      Temporal};
+
 struct KernelSets {
-  const DecoderCoreKernels* sets[2];
+  const DecoderCoreKernels* sets[3];
   int count;
 };
 
 const KernelSets& AvailableSets() {
   static const KernelSets sets = [] {
-    KernelSets s{{&kSse2, nullptr}, 1};
+    KernelSets s{{&kSse2, nullptr, nullptr}, 1};
     __builtin_cpu_init();  // this may run among the static constructors
     if (__builtin_cpu_supports("ssse3")) s.sets[s.count++] = &kSsse3;
+    if (__builtin_cpu_supports("avx2")) s.sets[s.count++] = &kAvx2;
     return s;
   }();
   return sets;

@@ -23,29 +23,21 @@ void DecodeBlockUnit(int component, DecoderCoreContext* context, size_t unitPlac
   SHORT* block = context->blockBuffer;
   std::memset(block, 0, (component == kCoreLuma ? kCoreBlockBufferValues : kCoreBlockBufferValues / 2) * sizeof(SHORT));
   const LONG* quantisers = QuantiserArray(GatherUnitCoefficients(component, block, context, blockNumber));
-  const int width = CoreQuarterWidth(component);
   const int lineSamples = component == kCoreLuma ? kCoreLumaLineSamples : kCoreChromaLineSamples;
   const int* regions = kRegionSlots[component];
+  const CoreTransformVariant variant = context->codingMode != 2 ? CoreTransformVariant::kShifted
+                                       : context->singlePicture ? CoreTransformVariant::kSingle
+                                                                : CoreTransformVariant::kStepped;
+  int fieldQuantisers[4][4];
+  SHORT* rows[4][8];
   for (int field = 0; field < 4; ++field) {
-    SHORT* quarter = block + field * 8 * width;
-    const int qA = quantisers[regions[0] + field];
-    const int qB = quantisers[regions[1] + field];
-    const int qC = quantisers[regions[2] + field];
-    const int qD = quantisers[regions[3] + field];
-    if (context->codingMode != 2) {
-      InverseBlockTransformShifted(component, quarter, qA, qB, qC, qD);
-    } else if (context->singlePicture) {
-      InverseBlockTransformSingle(component, quarter, qA, qB, qC, qD);
-    } else {
-      InverseBlockTransformStepped(component, quarter, qA, qB, qC, qD, kCoreMode2Steps);
-    }
+    for (int region = 0; region < 4; ++region) fieldQuantisers[field][region] = quantisers[regions[region] + field];
     // Rows 0-3 into the block row's first half-row, rows 4-7 into its second.
     SHORT* place = DecoderCoreFieldPlane(context, field) + unitPlace;
-    for (int row = 0; row < 8; ++row) {
-      SHORT* line = place + (row / 4) * kCoreHalfRowSamples + (row % 4) * lineSamples;
-      std::memcpy(line, quarter + row * width, width * sizeof(SHORT));
-    }
+    for (int row = 0; row < 8; ++row)
+      rows[field][row] = place + (row / 4) * kCoreHalfRowSamples + (row % 4) * lineSamples;
   }
+  InverseBlockTransformUnit(variant, component, block, fieldQuantisers, &kCoreMode2Steps, rows);
 }
 
 void DecodeFieldBlocks(DecoderCoreContext* context) {

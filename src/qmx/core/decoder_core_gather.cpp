@@ -1,5 +1,7 @@
 #include "qmx/core/decoder_core_gather.h"
 
+#include <cstring>
+
 #include "qmx/core/core_kernels.h"
 #include "qmx/core/decoder_core_slots.h"
 #include "qmx/core/inverse_block_transform.h"
@@ -15,8 +17,8 @@ bool BlockFlag(const DecoderCoreContext* context, int blockNumber) {
 }  // namespace
 
 void PlaceSlotEntry(int component, int local, const SHORT entry[4], SHORT* place) {
-  SHORT* target = place + (local / 2) * CoreQuarterWidth(component) + 4 * (local % 2);
-  for (int i = 0; i < 4; ++i) target[i] = entry[i];
+  const unsigned l = static_cast<unsigned>(local);
+  std::memcpy(place + (l / 2) * CoreQuarterWidth(component) + 4 * (l % 2), entry, 4 * sizeof(SHORT));
 }
 
 void GatherSlotGroup(int component, DecoderCoreSlot* const* slots, SHORT* place) {
@@ -25,12 +27,14 @@ void GatherSlotGroup(int component, DecoderCoreSlot* const* slots, SHORT* place)
     const int start = slot->runningPosition;
     const int limit = start + 8;
     slot->runningPosition = static_cast<WORD>(limit);
-    // Positions never fall, and the end marks lie beyond every limit.
-    while (slot->positions[slot->readIndex] < limit) {
-      PlaceSlotEntry(component, slot->positions[slot->readIndex] - start, slot->values[slot->readIndex],
-                     place + field * QuarterValues(component));
-      ++slot->readIndex;
-    }
+    // Positions never fall, and the end marks lie beyond every limit; every entry from the read
+    // index on lies at or after `start`. The index is kept in a register: the stores of the
+    // coefficients could otherwise be taken to change it.
+    const WORD* positions = slot->positions;
+    int index = slot->readIndex;
+    for (int position; (position = positions[index]) < limit; ++index)
+      PlaceSlotEntry(component, position - start, slot->values[index], place + field * QuarterValues(component));
+    slot->readIndex = static_cast<WORD>(index);
   }
 }
 

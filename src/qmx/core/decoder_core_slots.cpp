@@ -45,29 +45,15 @@ void MarkEnd(DecoderCoreSlot* slot) {
 // magnitude, sign and run (run - 1 zeros, then the value) until four per entry are filled.
 bool ReadSlot(CoreBitReader* reader, DecoderCoreSlot* slot) {
   const int entries = slot->countMinusOne + 1;
-  int counter = -1;
-  for (int entry = 0; entry < entries; ++entry) {
-    int step = 0;
-    if (!reader->ReadMagnitude(&step)) return false;
-    counter += step;
-    if (counter < 0 || counter > 0xFFFF) return false;  // a position that would wrap
-    slot->positions[entry] = static_cast<WORD>(counter);
-  }
+  if (!reader->ReadPositions(slot->positions, entries)) return false;
   // The zeros of the runs are there beforehand; each triple places its value run - 1 further on.
+  // The slot's values have room for 16 more than its largest count: the last triple of a bad
+  // slot may write up to 6 past its end before the count is found wrong.
+  static_assert(sizeof(DecoderCoreSlot::values) / sizeof(SHORT) >= 4 * kCoreSlotMaxEntries + 6);
   SHORT* values = &slot->values[0][0];
   const int total = 4 * entries;
   std::memset(values, 0, sizeof(SHORT) * static_cast<size_t>(total));
-  int filled = 0;
-  while (filled < total) {
-    int magnitude = 0;
-    bool negative = false;
-    int run = 0;
-    if (!reader->ReadValue(&magnitude, &negative, &run)) return false;
-    if (filled + run > total) return false;
-    filled += run;
-    values[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
-  }
-  return true;
+  return reader->ReadValues(values, total);
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ struct Variant {
   bool halvingCoarsest;
 };
 
-constexpr Variant kShifted = {false, 0, 2048, false};
-constexpr Variant kSingle = {false, 8192, 4096, true};
-constexpr Variant kStepped = {true, 8192, 4096, true};
+constexpr Variant kVariants[3] = {
+    {false, 0, 2048, false},    // shifted
+    {false, 8192, 4096, true},  // single
+    {true, 8192, 4096, true},   // stepped
+};
 
 constexpr SHORT kNoFactor[4] = {0, 0, 0, 0};
 
@@ -37,38 +39,51 @@ const SHORT* RegionFactors(int quantiser, const Variant& variant, const CoreStep
   return shift;
 }
 
-void InverseBlockTransform(int component, SHORT* quarter, const int quantisers[4], const Variant& variant,
-                           const CoreStepTable* steps) {
-  const DecoderCoreKernels& kernels = CoreKernels();
-  // 1. Dequantisation, region by region.
+// The factors of regions A to D and the level offset of a quarter.
+SHORT QuarterFactors(const Variant& v, int component, const int quantisers[4], const CoreStepTable* steps,
+                     SHORT shifts[4][4], const SHORT* factors[4]) {
+  for (int region = 0; region < 4; ++region) factors[region] = RegionFactors(quantisers[region], v, steps, shifts[region]);
+  return component == kCoreLuma ? v.lumaOffset : v.chromaOffset;
+}
+
+// 1. Dequantisation, region by region, then 2. to 9. (the level offset on the mean, the
+// horizontal steps of rows 0-3, the vertical steps; the luma's horizontal high band in columns
+// 8-15 takes step 8 alone: the colour conversion's horizontal synthesis combines it with columns
+// 0 to 7), into the quarter itself.
+void InPlace(CoreTransformVariant variant, int component, SHORT* quarter, int qA, int qB, int qC, int qD,
+             const CoreStepTable* steps) {
+  const int quantisers[4] = {qA, qB, qC, qD};
   SHORT shifts[4][4];
   const SHORT* factors[4];
-  for (int region = 0; region < 4; ++region)
-    factors[region] = RegionFactors(quantisers[region], variant, steps, shifts[region]);
-  kernels.dequantise(component, quarter, factors);
-  // 2. to 6. The level offset on the mean, the horizontal steps and the coarsest vertical one.
-  kernels.horizontalSteps(component, quarter, component == kCoreLuma ? variant.lumaOffset : variant.chromaOffset,
-                          variant.halvingCoarsest);
-  // 7. Level-2 vertical over rows 0 to 3; 8. level-1 vertical over rows 0 to 7; 9. for luma the
-  // horizontal high band (columns 8-15) takes step 8 alone: the colour conversion's horizontal
-  // synthesis combines it with columns 0 to 7.
-  kernels.verticalSteps(component, quarter);
+  const Variant& v = kVariants[static_cast<int>(variant)];
+  const SHORT offset = QuarterFactors(v, component, quantisers, steps, shifts, factors);
+  const int width = CoreQuarterWidth(component);
+  SHORT* rows[8];
+  for (int row = 0; row < 8; ++row) rows[row] = quarter + row * width;
+  CoreKernels().blockTransform(component, quarter, factors, offset, v.halvingCoarsest, rows);
 }
 
 }  // namespace
 
+void InverseBlockTransformUnit(CoreTransformVariant variant, int component, const SHORT* block,
+                               const int quantisers[4][4], const CoreStepTable* steps, SHORT* const rows[4][8]) {
+  const Variant& v = kVariants[static_cast<int>(variant)];
+  SHORT shifts[4][4][4];
+  const SHORT* factors[4][4];
+  SHORT offset = 0;
+  for (int q = 0; q < 4; ++q) offset = QuarterFactors(v, component, quantisers[q], steps, shifts[q], factors[q]);
+  CoreKernels().unitTransform(component, block, factors, offset, v.halvingCoarsest, rows);
+}
+
 void InverseBlockTransformShifted(int component, SHORT* quarter, int qA, int qB, int qC, int qD) {
-  const int quantisers[4] = {qA, qB, qC, qD};
-  InverseBlockTransform(component, quarter, quantisers, kShifted, nullptr);
+  InPlace(CoreTransformVariant::kShifted, component, quarter, qA, qB, qC, qD, nullptr);
 }
 
 void InverseBlockTransformSingle(int component, SHORT* quarter, int qA, int qB, int qC, int qD) {
-  const int quantisers[4] = {qA, qB, qC, qD};
-  InverseBlockTransform(component, quarter, quantisers, kSingle, nullptr);
+  InPlace(CoreTransformVariant::kSingle, component, quarter, qA, qB, qC, qD, nullptr);
 }
 
 void InverseBlockTransformStepped(int component, SHORT* quarter, int qA, int qB, int qC, int qD,
                                   const CoreStepTable& steps) {
-  const int quantisers[4] = {qA, qB, qC, qD};
-  InverseBlockTransform(component, quarter, quantisers, kStepped, &steps);
+  InPlace(CoreTransformVariant::kStepped, component, quarter, qA, qB, qC, qD, &steps);
 }

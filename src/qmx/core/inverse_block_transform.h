@@ -29,3 +29,11 @@ void InverseBlockTransformSingle(int component, SHORT* quarter, int qA, int qB, 
 // table's 24 entries counts as a step of 0), offsets 8192 / 4096, halving.
 void InverseBlockTransformStepped(int component, SHORT* quarter, int qA, int qB, int qC, int qD,
                                   const CoreStepTable& steps);
+
+// The four field quarters of a unit (quarter q at block + 8 q width) with quantisers[q] for
+// regions A to D, the result of quarter q's row r stored at rows[q][r] (16 values for luma, 8
+// for chroma), so that each quarter goes straight into its field plane; the block is only read
+// and no row lies inside it.
+enum class CoreTransformVariant { kShifted, kSingle, kStepped };
+void InverseBlockTransformUnit(CoreTransformVariant variant, int component, const SHORT* block,
+                               const int quantisers[4][4], const CoreStepTable* steps, SHORT* const rows[4][8]);

@@ -3,7 +3,9 @@
 // the run code; the group's end bounds what a code may use while look-ahead sees zeros.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core_test_support.h"
 #include "qmx/core/core_bit_reader.h"
@@ -165,4 +167,62 @@ TEST(CoreBitReader, SlotsStartOneByteAfterTheNextByteBoundary) {
   // Moving past the end is allowed; only reading there is refused.
   reader.SkipBytes(100);
   EXPECT_FALSE(reader.ReadSign(&sign));
+}
+
+// The slot loops (four codes a load, the end checked once per slot) against the code-by-code
+// reads above, on random bytes from dense to mostly zero (long codes, the unread 0001 form,
+// 30-zero zeros) and on data cut short, so that some slots end past the data and some runs
+// overshoot their count: the same result, the same values and the same end position.
+TEST(CoreBitReader, SlotLoopsMatchCodeByCodeReads) {
+  std::mt19937 random(5);
+  int accepted = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int zeroShare = static_cast<int>(random() % 4);  // 0: random bytes .. 3: mostly zero bits
+    std::vector<BYTE> bytes(1 + random() % 300);
+    for (BYTE& b : bytes) {
+      b = static_cast<BYTE>(random());
+      for (int k = 0; k < zeroShare; ++k) b &= static_cast<BYTE>(random());
+    }
+    const DWORD start = static_cast<DWORD>(random() % 3);
+    const int entries = static_cast<int>(random() % 40);
+
+    // Code by code.
+    CoreBitReader single(bytes.data(), static_cast<DWORD>(bytes.size()), start);
+    std::vector<WORD> expectedPositions(entries);
+    bool expectedOk = true;
+    int counter = -1;
+    for (int e = 0; e < entries && expectedOk; ++e) {
+      int step = 0;
+      expectedOk = single.ReadMagnitude(&step) && (counter += step) >= 0 && counter <= 0xFFFF;
+      if (expectedOk) expectedPositions[e] = static_cast<WORD>(counter);
+    }
+    const int total = 4 * entries;
+    std::vector<SHORT> expectedValues(total + 16, 0);
+    for (int filled = 0; expectedOk && filled < total;) {
+      int magnitude = 0, run = 0;
+      bool negative = false;
+      expectedOk = single.ReadValue(&magnitude, &negative, &run) && filled + run <= total;
+      filled += run;
+      if (expectedOk) expectedValues[filled - 1] = static_cast<SHORT>(negative ? -magnitude : magnitude);
+    }
+
+    CoreBitReader bulk(bytes.data(), static_cast<DWORD>(bytes.size()), start);
+    std::vector<WORD> positions(entries + 1);
+    std::vector<SHORT> values(total + 16, 0);
+    const bool ok = bulk.ReadPositions(positions.data(), entries) && bulk.ReadValues(values.data(), total);
+    ASSERT_EQ(ok, expectedOk) << round;
+    if (!ok) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    positions.resize(entries);
+    values.resize(total);
+    expectedValues.resize(total);
+    ASSERT_EQ(positions, expectedPositions) << round;
+    ASSERT_EQ(values, expectedValues) << round;
+    ASSERT_EQ(bulk.BitPosition(), single.BitPosition()) << round;
+  }
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(refused, 300);
 }

@@ -50,8 +50,8 @@ TEST_P(KernelTest, ChunksOfCodingModesZeroAndOne) {
     const auto cb = Values<5>();
     const auto cr = Values<5>();
     BYTE expected[48], got[48];
-    scalar_.chunk(x.data(), cb.data(), cr.data(), expected);
-    simd_->chunk(x.data(), cb.data(), cr.data(), got);
+    scalar_.chunks(x.data(), cb.data(), cr.data(), expected, 1);
+    simd_->chunks(x.data(), cb.data(), cr.data(), got, 1);
     ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
   }
 }
@@ -66,10 +66,39 @@ TEST_P(KernelTest, ChunksOfCodingModeTwo) {
     SHORT carriedScalar = Value();
     SHORT carriedSimd = carriedScalar;
     BYTE expected[48], got[48];
-    scalar_.detailChunk(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected);
-    simd_->detailChunk(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got);
+    scalar_.detailChunks(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected, 1);
+    simd_->detailChunks(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got, 1);
     ASSERT_EQ(std::memcmp(expected, got, 48), 0) << i;
     ASSERT_EQ(carriedScalar, carriedSimd) << i;
+  }
+}
+
+// A strip's 22 full chunks in one call: each chunk's neighbours come from the next chunk's
+// samples and coding mode 2 carries its predictor from chunk to chunk; nothing is written past
+// the last chunk's 48 bytes.
+TEST_P(KernelTest, RunsOfChunksAcrossAStrip) {
+  constexpr int kRun = 22;
+  for (int i = 0; i < 3000; ++i) {
+    const auto x = Values<8 * kRun + 2>();
+    const auto detail = Values<8 * kRun>();
+    const auto cb = Values<4 * kRun + 1>();
+    const auto cr = Values<4 * kRun + 1>();
+    const int count = i % 4 == 0 ? 1 + static_cast<int>(random_() % kRun) : kRun;
+    const SHORT step = i % 4 == 1 ? Value() : kCoreMode2Steps[random_() % kCoreStepCount][0];
+    std::array<BYTE, 48 * kRun + 16> expected, got;
+    expected.fill(0xA5);
+    got.fill(0xA5);
+    if (i % 2) {
+      scalar_.chunks(x.data(), cb.data(), cr.data(), expected.data(), count);
+      simd_->chunks(x.data(), cb.data(), cr.data(), got.data(), count);
+    } else {
+      SHORT carriedScalar = i % 8 == 0 ? 0 : Value();
+      SHORT carriedSimd = carriedScalar;
+      scalar_.detailChunks(x.data(), detail.data(), step, &carriedScalar, cb.data(), cr.data(), expected.data(), count);
+      simd_->detailChunks(x.data(), detail.data(), step, &carriedSimd, cb.data(), cr.data(), got.data(), count);
+      ASSERT_EQ(carriedScalar, carriedSimd) << i;
+    }
+    ASSERT_EQ(expected, got) << i << " count " << count;
   }
 }
 
@@ -85,33 +114,71 @@ TEST_P(KernelTest, LumaSynthesisInAndOutOfPlace) {
   }
 }
 
-TEST_P(KernelTest, DequantisationAndVerticalSteps) {
-  for (int i = 0; i < 20000; ++i) {
+// The whole block transform of a quarter: factors of shifts (2^0..2^15) or of any value (the
+// products wrap), any level offset, both coarsest steps, each component; the result into rows
+// apart from the quarter and into the quarter itself.
+TEST_P(KernelTest, BlockTransforms) {
+  for (int i = 0; i < 40000; ++i) {
     const int component = static_cast<int>(random_() % 3);
+    const int width = component == 0 ? 16 : 8;
+    const bool halving = i % 2 == 0;
     const auto quarter = Values<128>();
     std::array<std::array<SHORT, 4>, 4> factors;
     for (auto& region : factors)
-      for (SHORT& f : region) f = i % 2 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
+      for (SHORT& f : region) f = i % 3 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
     const SHORT* pointers[4] = {factors[0].data(), factors[1].data(), factors[2].data(), factors[3].data()};
-    std::array<SHORT, 128> expected = quarter, got = quarter;
-    scalar_.dequantise(component, expected.data(), pointers);
-    simd_->dequantise(component, got.data(), pointers);
-    ASSERT_EQ(expected, got) << "dequantise " << i;
-    scalar_.verticalSteps(component, expected.data());
-    simd_->verticalSteps(component, got.data());
-    ASSERT_EQ(expected, got) << "vertical " << i;
+    const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
+    // Rows 40 values apart in a larger plane, as in the field planes; the rest must stay as it was.
+    std::array<SHORT, 8 * 40> expected, got;
+    expected.fill(0x5A5A);
+    got.fill(0x5A5A);
+    SHORT* expectedRows[8];
+    SHORT* gotRows[8];
+    for (int r = 0; r < 8; ++r) {
+      expectedRows[r] = expected.data() + 40 * r;
+      gotRows[r] = got.data() + 40 * r;
+    }
+    scalar_.blockTransform(component, quarter.data(), pointers, offset, halving, expectedRows);
+    simd_->blockTransform(component, quarter.data(), pointers, offset, halving, gotRows);
+    ASSERT_EQ(expected, got) << i;
+    std::array<SHORT, 128> inPlace = quarter;
+    SHORT* ownRows[8];
+    for (int r = 0; r < 8; ++r) ownRows[r] = inPlace.data() + width * r;
+    simd_->blockTransform(component, inPlace.data(), pointers, offset, halving, ownRows);
+    for (int r = 0; r < 8; ++r)
+      ASSERT_EQ(std::memcmp(ownRows[r], expectedRows[r], width * sizeof(SHORT)), 0) << i << " in place, row " << r;
   }
 }
 
-TEST_P(KernelTest, HorizontalSteps) {
-  for (int i = 0; i < 40000; ++i) {
+// A unit's four quarters in one call (the AVX2 set takes two a step): each quarter with its own
+// factors, into rows of four planes; nothing else of the planes changes.
+TEST_P(KernelTest, UnitTransforms) {
+  for (int i = 0; i < 10000; ++i) {
     const int component = static_cast<int>(random_() % 3);
     const bool halving = i % 2 == 0;
-    const auto quarter = Values<128>();
-    std::array<SHORT, 128> expected = quarter, got = quarter;
+    const auto block = Values<512>();
+    std::array<std::array<std::array<SHORT, 4>, 4>, 4> factors;
+    const SHORT* pointers[4][4];
+    for (int q = 0; q < 4; ++q) {
+      for (int region = 0; region < 4; ++region) {
+        for (SHORT& f : factors[q][region]) f = i % 3 ? Value() : static_cast<SHORT>(1 << (random_() % 16));
+        pointers[q][region] = factors[q][region].data();
+      }
+    }
     const SHORT offset = i % 3 == 0 ? Value() : static_cast<SHORT>(std::array<int, 3>{0, 2048, 8192}[i % 3]);
-    scalar_.horizontalSteps(component, expected.data(), offset, halving);
-    simd_->horizontalSteps(component, got.data(), offset, halving);
+    std::array<SHORT, 4 * 8 * 40> expected, got;
+    expected.fill(0x5A5A);
+    got.fill(0x5A5A);
+    SHORT* expectedRows[4][8];
+    SHORT* gotRows[4][8];
+    for (int q = 0; q < 4; ++q) {
+      for (int r = 0; r < 8; ++r) {
+        expectedRows[q][r] = expected.data() + 320 * q + 40 * r;
+        gotRows[q][r] = got.data() + 320 * q + 40 * r;
+      }
+    }
+    scalar_.unitTransform(component, block.data(), pointers, offset, halving, expectedRows);
+    simd_->unitTransform(component, block.data(), pointers, offset, halving, gotRows);
     ASSERT_EQ(expected, got) << i;
   }
 }
@@ -150,8 +217,8 @@ TEST_P(KernelTest, WholeDecodesOfRandomGroupsAreEqual) {
   EXPECT_GE(compared, 4);
 }
 
-// Set 0 is SSE2, set 1 the SSSE3 one where the processor has it.
-INSTANTIATE_TEST_SUITE_P(Sets, KernelTest, ::testing::Values(0, 1),
+// Set 0 is SSE2, then SSSE3 and AVX2 where the processor has them.
+INSTANTIATE_TEST_SUITE_P(Sets, KernelTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                            const DecoderCoreKernels* const* sets = nullptr;
                            const int count = SimdCoreKernelSets(&sets);
