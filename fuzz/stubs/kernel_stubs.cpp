@@ -34,6 +34,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
   return nullptr;
 }
 DWORD WINAPI GetCurrentThreadId(void) { return 1; }
+BOOL WINAPI SwitchToThread(void) { return FALSE; }
 BOOL WINAPI PostMessageA(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
 LPVOID WINAPI VirtualAlloc(LPVOID, SIZE_T size, DWORD, DWORD) { return std::calloc(1, size); }
 BOOL WINAPI VirtualFree(LPVOID address, SIZE_T, DWORD) {
