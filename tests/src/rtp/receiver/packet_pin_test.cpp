@@ -156,7 +156,10 @@ TEST_F(PacketPinInGraph, APauseEmptiesTheQueueAndItsPacketsAreNeverDelivered) {
   sink_->SetSampleDelay(0);
   Run();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(Delivered().size(), delivered);
+  // The pin's thread may have taken one packet off the queue just before the pause and hand it
+  // on after the flush (a packet being delivered is no longer queued); none of those still
+  // queued may follow it.
+  EXPECT_LE(Delivered().size(), delivered + 1);
   EXPECT_EQ(filter_->Data().runFlag.load(), 1);
   StopGraph();
   EXPECT_EQ(filter_->Data().runFlag.load(), 0);
