@@ -1,6 +1,7 @@
 #include "block_shrink.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace lumora::gdi {
@@ -28,34 +29,78 @@ struct Arithmetic<uint32_t> {
   static constexpr int kShift = 40;
 };
 
-// Each target row: the source rows of its blocks summed per byte into `columns` (a plain
-// vertical add the compiler vectorises), then each block's columns summed and divided. kFx is
-// the horizontal factor when fixed at compile time (the common 2:1), else 0.
-template <int kBytes, typename Sum, int kFx>
-void Shrink(const Image& src, const Image& dst, int fx, int fy, Sum* columns) {
-  using Product = typename Arithmetic<Sum>::Product;
-  constexpr int kShift = Arithmetic<Sum>::kShift;
-  if constexpr (kFx != 0) fx = kFx;
+// The source rows of target row y summed per byte into `columns`: a plain vertical add the
+// compiler vectorises.
+template <int kBytes, typename Sum>
+void SumRows(const Image& src, int y, int fy, Sum* columns) {
   const int rowBytes = src.width * kBytes;
-  const uint32_t pixels = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
-  const uint32_t half = pixels / 2;
-  const Product reciprocal = static_cast<Product>((uint64_t{1} << kShift) / pixels + 1);
+  const uint8_t* first = src.Row(y * fy);
+  for (int i = 0; i < rowBytes; ++i) columns[i] = first[i];
+  for (int j = 1; j < fy; ++j) {
+    const uint8_t* row = src.Row(y * fy + j);
+    for (int i = 0; i < rowBytes; ++i) columns[i] = static_cast<Sum>(columns[i] + row[i]);
+  }
+}
+
+template <typename Sum>
+struct Divisor {
+  using Product = typename Arithmetic<Sum>::Product;
+  explicit Divisor(uint32_t pixels)
+      : half(pixels / 2),
+        reciprocal(static_cast<Product>((uint64_t{1} << Arithmetic<Sum>::kShift) / pixels + 1)) {}
+  // The mean of a block from the sum of its bytes, rounded to nearest.
+  uint8_t Mean(Product sum) const {
+    return static_cast<uint8_t>(((sum + half) * reciprocal) >> Arithmetic<Sum>::kShift);
+  }
+  Product half;
+  Product reciprocal;
+};
+
+// Any horizontal factor: each block's columns summed and divided.
+template <int kBytes, typename Sum>
+void Shrink(const Image& src, const Image& dst, int fx, int fy, Sum* columns) {
+  const Divisor<Sum> divisor(static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy));
   for (int y = 0; y < dst.height; ++y) {
-    const uint8_t* first = src.Row(y * fy);
-    for (int i = 0; i < rowBytes; ++i) columns[i] = first[i];
-    for (int j = 1; j < fy; ++j) {
-      const uint8_t* row = src.Row(y * fy + j);
-      for (int i = 0; i < rowBytes; ++i) columns[i] = static_cast<Sum>(columns[i] + row[i]);
-    }
+    SumRows<kBytes>(src, y, fy, columns);
     uint8_t* out = dst.Row(y);
     for (int x = 0; x < dst.width; ++x) {
       const Sum* block = columns + static_cast<ptrdiff_t>(x) * fx * kBytes;
       for (int c = 0; c < kBytes; ++c) {
-        Product sum = half;
+        typename Divisor<Sum>::Product sum = 0;
         for (int k = 0; k < fx; ++k) sum += block[k * kBytes + c];
-        out[x * kBytes + c] = static_cast<uint8_t>((sum * reciprocal) >> kShift);
+        out[x * kBytes + c] = divisor.Mean(sum);
       }
     }
+  }
+}
+
+// 2:1 across, the common case: the mean of every byte with the one a pixel further on, at
+// every position of the row (a shifted add the compiler vectorises; in 16 bits and a shift
+// when the block is 2 x 2^k), then the first pixel of every pair kept.
+template <int kBytes, typename Sum>
+void ShrinkHalfAcross(const Image& src, const Image& dst, int fy, Sum* columns, uint8_t* means) {
+  const uint32_t pixels = 2 * static_cast<uint32_t>(fy);
+  const Divisor<Sum> divisor(pixels);
+  const bool powerOfTwo = (pixels & (pixels - 1)) == 0;
+  int shift = 0;
+  while ((1u << shift) < pixels) ++shift;
+  const Sum half = static_cast<Sum>(pixels / 2);
+  const int span = (src.width - 1) * kBytes;
+  for (int y = 0; y < dst.height; ++y) {
+    SumRows<kBytes>(src, y, fy, columns);
+    if (powerOfTwo) {
+      for (int i = 0; i < span; ++i) {
+        means[i] = static_cast<uint8_t>(static_cast<Sum>(columns[i] + columns[i + kBytes] + half) >> shift);
+      }
+    } else {
+      for (int i = 0; i < span; ++i) means[i] = divisor.Mean(columns[i] + columns[i + kBytes]);
+    }
+    // Four bytes a pixel, for three-byte pixels the next one's write covering the fourth but
+    // at the last; `means` has room for it.
+    uint8_t* out = dst.Row(y);
+    const int last = dst.width - 1;
+    for (int x = 0; x < last; ++x) memcpy(out + x * kBytes, means + 2 * x * kBytes, 4);
+    memcpy(out + last * kBytes, means + 2 * last * kBytes, kBytes);
   }
 }
 
@@ -63,11 +108,14 @@ template <int kBytes, typename Sum>
 void ShrinkRows(const Image& src, const Image& dst, int fx, int fy) {
   // Per thread: GDI is drawn from several threads, each with its own contexts.
   thread_local std::vector<Sum> columns;
-  columns.resize(static_cast<size_t>(src.width) * kBytes);
+  thread_local std::vector<uint8_t> means;
+  const size_t rowBytes = static_cast<size_t>(src.width) * kBytes;
+  columns.resize(rowBytes);
   if (fx == 2) {
-    Shrink<kBytes, Sum, 2>(src, dst, fx, fy, columns.data());
+    means.resize(rowBytes);
+    ShrinkHalfAcross<kBytes>(src, dst, fy, columns.data(), means.data());
   } else {
-    Shrink<kBytes, Sum, 0>(src, dst, fx, fy, columns.data());
+    Shrink<kBytes>(src, dst, fx, fy, columns.data());
   }
 }
 

@@ -175,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShrinkCase{"ThreeByTwo24", 24, 15, 8, 5, 4, false, false, 3, false},
                       ShrinkCase{"FiveByThree32", 32, 35, 9, 7, 3, true, true, 0, false},
                       ShrinkCase{"LargeBlocks24", 24, 96, 48, 3, 3, false, true, 1, false},
+                      ShrinkCase{"HalfAcrossThirdDown32", 32, 14, 9, 7, 3, false, false, 2, false},
+                      ShrinkCase{"HalfAcross24SameHeight", 24, 18, 5, 9, 5, true, false, 1, false},
+                      ShrinkCase{"HalfAcrossTallBlocks24", 24, 6, 300, 3, 2, false, false, 0, false},
                       ShrinkCase{"FromMemory24BottomUp", 24, 26, 6, 13, 3, false, false, 0, true},
                       ShrinkCase{"FromMemory32TopDown", 32, 20, 12, 5, 3, true, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
