@@ -1,9 +1,18 @@
 // StretchBlt HALFTONE from 1280x960 to 640x480 (24-bit DIB sections) per frame, beside the
 // same work done by ffmpeg's area scaler (bgr24 in and out, frames fed through a pipe), and
-// their ratio. Prints figures only.
+// their ratio. Then StretchBlt HALFTONE of 1280x960 to 640x480 and 1920x1080 to 960x540 beside
+// the libswscale call GDI made for them before it took whole-factor shrinks itself (SWS_AREA
+// with the same flags on the same rows), with the largest difference between the two. Prints
+// figures only.
 #include <benchmark/benchmark.h>
 
 #include <wingdi.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -20,11 +29,11 @@ constexpr int kDstWidth = 640, kDstHeight = 480;
 double g_stretchBltSeconds = 0;  // per frame
 double g_ffmpegSeconds = 0;      // per frame
 
-std::vector<uint8_t> TestFrame() {
-  std::vector<uint8_t> frame(static_cast<size_t>(kSrcWidth) * kSrcHeight * 3);
-  for (int y = 0; y < kSrcHeight; ++y) {
-    for (int x = 0; x < kSrcWidth; ++x) {
-      uint8_t* p = &frame[(static_cast<size_t>(y) * kSrcWidth + x) * 3];
+std::vector<uint8_t> TestFrame(int width = kSrcWidth, int height = kSrcHeight) {
+  std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 3];
       p[0] = static_cast<uint8_t>(x);
       p[1] = static_cast<uint8_t>(y);
       p[2] = static_cast<uint8_t>((x ^ y) & 1 ? 255 : 0);
@@ -44,37 +53,73 @@ BITMAPINFO Info(int width, int height) {
   return info;
 }
 
-void BM_StretchBltHalftone(benchmark::State& state) {
-  BITMAPINFO srcInfo = Info(kSrcWidth, kSrcHeight);
-  BITMAPINFO dstInfo = Info(kDstWidth, kDstHeight);
-  void* srcBits = nullptr;
-  void* dstBits = nullptr;
-  HBITMAP src = CreateDIBSection(nullptr, &srcInfo, DIB_RGB_COLORS, &srcBits, nullptr, 0);
-  HBITMAP dst = CreateDIBSection(nullptr, &dstInfo, DIB_RGB_COLORS, &dstBits, nullptr, 0);
-  HDC srcDC = CreateCompatibleDC(nullptr);
-  HDC dstDC = CreateCompatibleDC(srcDC);
-  HGDIOBJ oldSrc = SelectObject(srcDC, src);
-  HGDIOBJ oldDst = SelectObject(dstDC, dst);
-  SetStretchBltMode(dstDC, HALFTONE);
-  std::vector<uint8_t> frame = TestFrame();
-  for (int y = 0; y < kSrcHeight; ++y) {
-    memcpy(static_cast<uint8_t*>(srcBits) + static_cast<size_t>(y) * kSrcWidth * 3,
-           &frame[static_cast<size_t>(y) * kSrcWidth * 3], static_cast<size_t>(kSrcWidth) * 3);
+// A source and a target 24-bit DIB section (bottom-up, as Info makes them) in memory DCs, the
+// target in HALFTONE mode, the source filled with TestFrame.
+class DibPair {
+ public:
+  DibPair(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
+      : srcWidth_(srcWidth), srcHeight_(srcHeight), dstWidth_(dstWidth), dstHeight_(dstHeight) {
+    BITMAPINFO srcInfo = Info(srcWidth, srcHeight);
+    BITMAPINFO dstInfo = Info(dstWidth, dstHeight);
+    src_ = CreateDIBSection(nullptr, &srcInfo, DIB_RGB_COLORS, &srcBits_, nullptr, 0);
+    dst_ = CreateDIBSection(nullptr, &dstInfo, DIB_RGB_COLORS, &dstBits_, nullptr, 0);
+    srcDC_ = CreateCompatibleDC(nullptr);
+    dstDC_ = CreateCompatibleDC(srcDC_);
+    oldSrc_ = SelectObject(srcDC_, src_);
+    oldDst_ = SelectObject(dstDC_, dst_);
+    SetStretchBltMode(dstDC_, HALFTONE);
+    std::vector<uint8_t> frame = TestFrame(srcWidth, srcHeight);
+    const size_t rowBytes = static_cast<size_t>(srcWidth) * 3;
+    for (int y = 0; y < srcHeight; ++y) {
+      memcpy(static_cast<uint8_t*>(srcBits_) + static_cast<size_t>(y) * Stride(srcWidth), &frame[y * rowBytes],
+             rowBytes);
+    }
   }
+  ~DibPair() {
+    SelectObject(srcDC_, oldSrc_);
+    SelectObject(dstDC_, oldDst_);
+    DeleteDC(dstDC_);
+    DeleteDC(srcDC_);
+    DeleteObject(src_);
+    DeleteObject(dst_);
+  }
+  DibPair(const DibPair&) = delete;
+  DibPair& operator=(const DibPair&) = delete;
+
+  bool Stretch() const {
+    return StretchBlt(dstDC_, 0, 0, dstWidth_, dstHeight_, srcDC_, 0, 0, srcWidth_, srcHeight_, SRCCOPY) != FALSE;
+  }
+  static size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+  uint8_t* srcBits() const { return static_cast<uint8_t*>(srcBits_); }
+  uint8_t* dstBits() const { return static_cast<uint8_t*>(dstBits_); }
+
+ private:
+  int srcWidth_, srcHeight_, dstWidth_, dstHeight_;
+  void* srcBits_ = nullptr;
+  void* dstBits_ = nullptr;
+  HBITMAP src_ = nullptr;
+  HBITMAP dst_ = nullptr;
+  HDC srcDC_ = nullptr;
+  HDC dstDC_ = nullptr;
+  HGDIOBJ oldSrc_ = nullptr;
+  HGDIOBJ oldDst_ = nullptr;
+};
+
+template <typename Work>
+double SecondsPerRun(benchmark::State& state, Work work) {
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    BOOL ok = StretchBlt(dstDC, 0, 0, kDstWidth, kDstHeight, srcDC, 0, 0, kSrcWidth, kSrcHeight, SRCCOPY);
+    bool ok = work();
     benchmark::DoNotOptimize(ok);
     benchmark::ClobberMemory();
   }
-  g_stretchBltSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
-  SelectObject(srcDC, oldSrc);
-  SelectObject(dstDC, oldDst);
-  DeleteDC(dstDC);
-  DeleteDC(srcDC);
-  DeleteObject(src);
-  DeleteObject(dst);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
+void BM_StretchBltHalftone(benchmark::State& state) {
+  DibPair pair(kSrcWidth, kSrcHeight, kDstWidth, kDstHeight);
+  g_stretchBltSeconds = SecondsPerRun(state, [&] { return pair.Stretch(); });
 }
 BENCHMARK(BM_StretchBltHalftone)->Unit(benchmark::kMillisecond);
 
@@ -114,6 +159,59 @@ void BM_FfmpegAreaScaler(benchmark::State& state) {
 }
 BENCHMARK(BM_FfmpegAreaScaler)->Arg(120)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// StretchBlt HALFTONE now, and the libswscale call it made before (ScaleImage's flags, a
+// bottom-up DIB's rows handed over from the top with a negative stride) on the same bits.
+struct BeforeAfter {
+  int srcWidth, srcHeight, dstWidth, dstHeight;
+  double stretchBltSeconds = 0;
+  double swscaleSeconds = 0;
+  int largestDifference = -1;
+};
+BeforeAfter g_sizes[] = {{1280, 960, 640, 480}, {1920, 1080, 960, 540}};
+
+void BM_HalftoneBeforeAfter(benchmark::State& state) {
+  BeforeAfter& c = g_sizes[state.range(0)];
+  DibPair pair(c.srcWidth, c.srcHeight, c.dstWidth, c.dstHeight);
+  const int flags = SWS_AREA | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_ACCURATE_RND;
+  SwsContext* context = sws_getContext(c.srcWidth, c.srcHeight, AV_PIX_FMT_BGR24, c.dstWidth, c.dstHeight,
+                                       AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr);
+  if (context == nullptr) {
+    state.SkipWithError("libswscale refused the sizes");
+    return;
+  }
+  const ptrdiff_t srcStride = static_cast<ptrdiff_t>(DibPair::Stride(c.srcWidth));
+  const ptrdiff_t dstStride = static_cast<ptrdiff_t>(DibPair::Stride(c.dstWidth));
+  std::vector<uint8_t> before(static_cast<size_t>(dstStride) * c.dstHeight);
+  const uint8_t* srcPlanes[4] = {pair.srcBits() + (c.srcHeight - 1) * srcStride, nullptr, nullptr, nullptr};
+  const int srcStrides[4] = {static_cast<int>(-srcStride), 0, 0, 0};
+  uint8_t* dstPlanes[4] = {before.data() + (c.dstHeight - 1) * dstStride, nullptr, nullptr, nullptr};
+  const int dstStrides[4] = {static_cast<int>(-dstStride), 0, 0, 0};
+  auto swscale = [&] {
+    return sws_scale(context, srcPlanes, srcStrides, 0, c.srcHeight, dstPlanes, dstStrides) == c.dstHeight;
+  };
+  // Each round does both, so that a change in the machine's load reaches both alike.
+  double stretchBlt = 0, direct = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    bool ok = pair.Stretch();
+    auto middle = std::chrono::steady_clock::now();
+    ok = swscale() && ok;
+    auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ok);
+    benchmark::ClobberMemory();
+    stretchBlt += std::chrono::duration<double>(middle - start).count();
+    direct += std::chrono::duration<double>(end - middle).count();
+  }
+  c.stretchBltSeconds = stretchBlt / static_cast<double>(state.iterations());
+  c.swscaleSeconds = direct / static_cast<double>(state.iterations());
+  c.largestDifference = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    c.largestDifference = std::max(c.largestDifference, std::abs(before[i] - pair.dstBits()[i]));
+  }
+  sws_freeContext(context);
+}
+BENCHMARK(BM_HalftoneBeforeAfter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +222,13 @@ int main(int argc, char** argv) {
     printf("StretchBlt HALFTONE %dx%d -> %dx%d: %.3f ms/frame; ffmpeg area scaler: %.3f ms/frame; ratio %.2f\n",
            kSrcWidth, kSrcHeight, kDstWidth, kDstHeight, g_stretchBltSeconds * 1e3, g_ffmpegSeconds * 1e3,
            g_stretchBltSeconds / g_ffmpegSeconds);
+  }
+  for (const BeforeAfter& c : g_sizes) {
+    if (c.largestDifference < 0) continue;
+    printf("HALFTONE 24-bit %dx%d -> %dx%d: libswscale (before) %.3f ms/frame, StretchBlt (now) %.3f ms/frame, "
+           "%.2fx; largest difference %d\n",
+           c.srcWidth, c.srcHeight, c.dstWidth, c.dstHeight, c.swscaleSeconds * 1e3, c.stretchBltSeconds * 1e3,
+           c.swscaleSeconds / c.stretchBltSeconds, c.largestDifference);
   }
   return 0;
 }

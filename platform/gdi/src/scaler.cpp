@@ -1,5 +1,7 @@
 #include "scaler.h"
 
+#include "block_shrink.h"
+
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -176,6 +178,7 @@ bool ScaleImage(const Image& src, const Image& dst, int stretchMode) {
     CopyRows(src, dst);
     return true;
   }
+  if (stretchMode == HALFTONE && ShrinkByWholeFactors(src, dst)) return true;
   ContextKey key{src.width, src.height, dst.width, dst.height, src.format, dst.format,
                  ScalerFlags(src, dst, stretchMode), false};
   SwsContext* context = Contexts().Get(key);
