@@ -30,6 +30,24 @@ class QmxFaults : public RecorderTest {
     return count;
   }
   HRESULT PlayFromStart() { return receiver_->Play(const_cast<char*>("2010/05/01 12:00:00")); }
+  // For each delivered frame, in order, the index of the served frame it came from: the first
+  // served after the previous match that `from` accepts; -1 where none does. A frame may be
+  // served and never delivered (a loaded machine lets the receiver's queue run over, and frames
+  // without a rate that come out of time order are dropped), but none is changed, repeated or
+  // moved.
+  template <class From>
+  std::vector<long> MatchInOrder(const std::vector<devicesim::QmxServedFrame>& served,
+                                 const std::vector<std::vector<BYTE>>& delivered, From from) {
+    std::vector<long> matches;
+    size_t next = 0;
+    for (const std::vector<BYTE>& frame : delivered) {
+      while (next < served.size() && !from(frame, std::vector<BYTE>(served[next].bytes.begin(), served[next].bytes.end()))) {
+        ++next;
+      }
+      matches.push_back(next < served.size() ? static_cast<long>(next++) : -1);
+    }
+    return matches;
+  }
 };
 
 TEST_F(QmxFaults, ErrorStatusesEndTheRetriesAfterThreeAndTheNextCommandTriesOnce) {
@@ -84,13 +102,13 @@ TEST_F(QmxFaults, CutAnswersGoOnAsReceivedAndTheStreamGoesOn) {
   ASSERT_TRUE(sink_->WaitForSamples(9, 20000));
   const auto served = recorder_->ServedFrames();
   const auto delivered = Delivered();
+  const std::vector<long> matches = MatchInOrder(served, delivered, [](const std::vector<BYTE>& frame, const std::vector<BYTE>& whole) {
+    return frame.size() <= whole.size() && std::equal(frame.begin(), frame.end(), whole.begin());
+  });
   size_t cut = 0;
   for (size_t i = 0; i < delivered.size(); ++i) {
-    const std::vector<BYTE> whole(served[i].bytes.begin(), served[i].bytes.end());
-    const std::vector<BYTE>& frame = delivered[i];
-    ASSERT_LE(frame.size(), whole.size()) << i;
-    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), whole.begin())) << i;
-    cut += frame.size() < whole.size() ? 1 : 0;
+    ASSERT_GE(matches[i], 0) << "delivered frame " << i << " is no served frame's start";
+    cut += delivered[i].size() < served[static_cast<size_t>(matches[i])].bytes.size() ? 1 : 0;
   }
   EXPECT_GE(cut, 2u);
 }
@@ -105,12 +123,14 @@ TEST_F(QmxFaults, GarbageIsDeliveredAsReceivedAndNeverStopsTheStream) {
     ASSERT_TRUE(sink_->WaitForSamples(8, 20000)) << static_cast<int>(kind);
     const auto served = recorder_->ServedFrames();
     const auto delivered = Delivered();
+    const std::vector<long> matches =
+        MatchInOrder(served, delivered, [](const std::vector<BYTE>& frame, const std::vector<BYTE>& whole) { return frame == whole; });
     size_t broken = 0;
     for (size_t i = 0; i < delivered.size(); ++i) {
-      EXPECT_EQ(delivered[i], std::vector<BYTE>(served[i].bytes.begin(), served[i].bytes.end())) << i;
-      broken += served[i].garbage ? 1 : 0;
+      ASSERT_GE(matches[i], 0) << static_cast<int>(kind) << ": delivered frame " << i << " is no served frame";
+      broken += served[static_cast<size_t>(matches[i])].garbage ? 1 : 0;
     }
-    EXPECT_GE(broken, 3u);
+    EXPECT_GE(broken, 3u) << static_cast<int>(kind);
     ReleaseAll();
     recorder_.reset();
   }
