@@ -2,11 +2,13 @@
 // same work done by ffmpeg's area scaler (bgr24 in and out, frames fed through a pipe), and
 // their ratio. Then StretchBlt HALFTONE of 1280x960 to 640x480 and 1920x1080 to 960x540 beside
 // the libswscale call GDI made for them before it took whole-factor shrinks itself (SWS_AREA
-// with the same flags on the same rows), with the largest difference between the two. Prints
-// figures only.
+// with the same flags on the same rows) and beside the bare work (2x2 means in a plain loop),
+// with the largest difference from libswscale. Prints figures only.
 #include <benchmark/benchmark.h>
 
 #include <wingdi.h>
+
+#include "bench_stats.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -159,15 +161,37 @@ void BM_FfmpegAreaScaler(benchmark::State& state) {
 }
 BENCHMARK(BM_FfmpegAreaScaler)->Arg(120)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// StretchBlt HALFTONE now, and the libswscale call it made before (ScaleImage's flags, a
-// bottom-up DIB's rows handed over from the top with a negative stride) on the same bits.
+// StretchBlt HALFTONE now, the libswscale call it made before (ScaleImage's flags, a bottom-up
+// DIB's rows handed over from the top with a negative stride), and the bare work (a plain loop
+// of 2x2 means, rounded to nearest, over the same rows), each round all three on the same bits,
+// so that a change in the machine's load reaches them alike. One thread each.
 struct BeforeAfter {
   int srcWidth, srcHeight, dstWidth, dstHeight;
-  double stretchBltSeconds = 0;
-  double swscaleSeconds = 0;
-  int largestDifference = -1;
+  std::vector<double> stretchBlt, swscale, bare;  // seconds per frame, round by round
+  int largestDifference = -1;  // libswscale against StretchBlt
+  bool bareMatches = false;    // the plain loop gives StretchBlt's bytes
 };
-BeforeAfter g_sizes[] = {{1280, 960, 640, 480}, {1920, 1080, 960, 540}};
+BeforeAfter g_sizes[] = {{1280, 960, 640, 480, {}, {}, {}}, {1920, 1080, 960, 540, {}, {}, {}}};
+
+// Halves both axes of a 24-bit image: each byte the rounded mean of its 2x2 block.
+void HalveByMeans(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int dstWidth,
+                  int dstHeight) {
+  for (int y = 0; y < dstHeight; ++y) {
+    const uint8_t* top = src + 2 * y * srcStride;
+    const uint8_t* bottom = top + srcStride;
+    uint8_t* out = dst + y * dstStride;
+    for (int x = 0; x < dstWidth; ++x, top += 6, bottom += 6, out += 3) {
+      for (int channel = 0; channel < 3; ++channel) {
+        out[channel] =
+            static_cast<uint8_t>((top[channel] + top[channel + 3] + bottom[channel] + bottom[channel + 3] + 2) >> 2);
+      }
+    }
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 void BM_HalftoneBeforeAfter(benchmark::State& state) {
   BeforeAfter& c = g_sizes[state.range(0)];
@@ -182,35 +206,45 @@ void BM_HalftoneBeforeAfter(benchmark::State& state) {
   const ptrdiff_t srcStride = static_cast<ptrdiff_t>(DibPair::Stride(c.srcWidth));
   const ptrdiff_t dstStride = static_cast<ptrdiff_t>(DibPair::Stride(c.dstWidth));
   std::vector<uint8_t> before(static_cast<size_t>(dstStride) * c.dstHeight);
+  std::vector<uint8_t> bare(before.size());
   const uint8_t* srcPlanes[4] = {pair.srcBits() + (c.srcHeight - 1) * srcStride, nullptr, nullptr, nullptr};
   const int srcStrides[4] = {static_cast<int>(-srcStride), 0, 0, 0};
   uint8_t* dstPlanes[4] = {before.data() + (c.dstHeight - 1) * dstStride, nullptr, nullptr, nullptr};
   const int dstStrides[4] = {static_cast<int>(-dstStride), 0, 0, 0};
-  auto swscale = [&] {
-    return sws_scale(context, srcPlanes, srcStrides, 0, c.srcHeight, dstPlanes, dstStrides) == c.dstHeight;
-  };
-  // Each round does both, so that a change in the machine's load reaches both alike.
-  double stretchBlt = 0, direct = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     bool ok = pair.Stretch();
-    auto middle = std::chrono::steady_clock::now();
-    ok = swscale() && ok;
-    auto end = std::chrono::steady_clock::now();
+    const auto stretched = std::chrono::steady_clock::now();
+    ok = sws_scale(context, srcPlanes, srcStrides, 0, c.srcHeight, dstPlanes, dstStrides) == c.dstHeight && ok;
+    const auto scaled = std::chrono::steady_clock::now();
+    HalveByMeans(pair.srcBits(), srcStride, bare.data(), dstStride, c.dstWidth, c.dstHeight);
+    const auto halved = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ok);
     benchmark::ClobberMemory();
-    stretchBlt += std::chrono::duration<double>(middle - start).count();
-    direct += std::chrono::duration<double>(end - middle).count();
+    c.stretchBlt.push_back(ok ? Seconds(start, stretched) : -1);
+    c.swscale.push_back(ok ? Seconds(stretched, scaled) : -1);
+    c.bare.push_back(Seconds(scaled, halved));
   }
-  c.stretchBltSeconds = stretchBlt / static_cast<double>(state.iterations());
-  c.swscaleSeconds = direct / static_cast<double>(state.iterations());
+  // Every row of each output is compared (the DIB's padding bytes are left out).
   c.largestDifference = 0;
-  for (size_t i = 0; i < before.size(); ++i) {
-    c.largestDifference = std::max(c.largestDifference, std::abs(before[i] - pair.dstBits()[i]));
+  c.bareMatches = true;
+  const size_t rowBytes = static_cast<size_t>(c.dstWidth) * 3;
+  for (int y = 0; y < c.dstHeight; ++y) {
+    const uint8_t* now = pair.dstBits() + y * dstStride;
+    for (size_t i = 0; i < rowBytes; ++i) {
+      c.largestDifference = std::max(c.largestDifference, std::abs(before[y * dstStride + i] - now[i]));
+      c.bareMatches = c.bareMatches && bare[y * dstStride + i] == now[i];
+    }
   }
   sws_freeContext(context);
 }
-BENCHMARK(BM_HalftoneBeforeAfter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalftoneBeforeAfter)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+std::vector<double> Milliseconds(const std::vector<double>& seconds) {
+  std::vector<double> out;
+  for (double s : seconds) out.push_back(s < 0 ? s : s * 1e3);
+  return out;
+}
 
 }  // namespace
 
@@ -225,10 +259,16 @@ int main(int argc, char** argv) {
   }
   for (const BeforeAfter& c : g_sizes) {
     if (c.largestDifference < 0) continue;
-    printf("HALFTONE 24-bit %dx%d -> %dx%d: libswscale (before) %.3f ms/frame, StretchBlt (now) %.3f ms/frame, "
-           "%.2fx; largest difference %d\n",
-           c.srcWidth, c.srcHeight, c.dstWidth, c.dstHeight, c.swscaleSeconds * 1e3, c.stretchBltSeconds * 1e3,
-           c.swscaleSeconds / c.stretchBltSeconds, c.largestDifference);
+    printf("HALFTONE 24-bit %dx%d -> %dx%d, one thread, medians [fastest..slowest] of %zu interleaved rounds, ms/frame:\n",
+           c.srcWidth, c.srcHeight, c.dstWidth, c.dstHeight, c.stretchBlt.size());
+    printf("  StretchBlt (now) %s, libswscale (before) %s, bare 2x2 means in a plain loop %s\n",
+           bench::Format(bench::Summarise(Milliseconds(c.stretchBlt)), 3).c_str(),
+           bench::Format(bench::Summarise(Milliseconds(c.swscale)), 3).c_str(),
+           bench::Format(bench::Summarise(Milliseconds(c.bare)), 3).c_str());
+    printf("  %s\n", bench::LessIsBetter("StretchBlt", c.stretchBlt, "libswscale", c.swscale).c_str());
+    printf("  %s\n", bench::LessIsBetter("StretchBlt", c.stretchBlt, "bare loop", c.bare).c_str());
+    printf("  largest difference from libswscale %d; the bare loop %s StretchBlt's bytes\n", c.largestDifference,
+           c.bareMatches ? "gives" : "does NOT give");
   }
   return 0;
 }
